@@ -1,0 +1,103 @@
+#pragma once
+
+#include "gui/element.hpp"
+#include "gui/window.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace gui {
+
+// One page change as it travels to the browser.
+struct Change {
+  enum class Kind {
+    create,           // element, name = tag
+    setId,            // element, value
+    setClass,         // element, value
+    setAttribute,     // element, name, value
+    setText,          // element, value
+    setValue,         // element, value
+    setEnabled,       // element, value "true"/"false"
+    setStyle,         // element, name = property, value
+    append,           // element = parent, children
+    replaceChildren,  // element = parent, children
+    remove,           // element
+    listen,           // element, name = "click" | "mouseenter" | "mouseleave"
+    setTitle,         // value
+    linkStyleSheet,   // value = href
+    release,          // element: forgotten on both sides
+  };
+  Kind kind;
+  std::uint32_t element = 0;
+  std::string name;
+  std::string value;
+  std::vector<std::uint32_t> children;
+
+  friend bool operator==(const Change&, const Change&) = default;
+};
+
+// What the browser would hold of one element.
+struct Node {
+  std::string tag;
+  std::optional<std::string> id;
+  std::optional<std::string> cls;
+  std::string text;
+  std::string value;
+  bool enabled = true;
+  std::vector<std::pair<std::string, std::string>> style;  // in the order first set
+  std::vector<std::pair<std::string, std::string>> attributes;  // id and class excluded
+  std::vector<Element> children;
+  Element parent;  // null when detached (or for the body)
+  std::vector<Event> events;  // events with at least one handler, in registration order
+
+  std::optional<std::string> styleOf(std::string_view property) const;
+  std::optional<std::string> attributeOf(std::string_view name) const;
+};
+
+// A window without a socket, for tests: the same page model, driven by calls.
+// The browser side is simulated: every batch is confirmed at once, so removed
+// elements are released after the batch that removed them has been sent.
+class HeadlessWindow {
+ public:
+  // Creates the window, runs `setup`, sends its batch and runs its deferred actions.
+  explicit HeadlessWindow(const Setup& setup);
+  ~HeadlessWindow();
+
+  Window& window();
+
+  // A user action as the browser reports it: the event's handlers run, the batch is
+  // sent, deferred actions run (each followed by its own batch). An action on an
+  // element without a handler for it is not reported, as in the browser.
+  void click(const Element& element);
+  void mouseEnter(const Element& element);
+  void mouseLeave(const Element& element);
+  void input(const Element& element, std::string_view value);
+
+  // Holds back the confirmation of sent batches (to test events that arrive for
+  // elements removed in a batch the browser has not yet applied) and gives it.
+  void holdConfirmations(bool hold);
+
+  // The page as the browser holds it.
+  Node node(const Element& element) const;
+  bool isAlive(const Element& element) const;  // not yet released
+  Element body();
+  std::string title() const;
+  std::vector<std::string> styleSheets() const;
+  // All descendants of `root` (itself first) in document order.
+  std::vector<Element> descendants(const Element& root) const;
+
+  // The batches sent since the last call, decoded from the messages on the wire.
+  std::vector<std::vector<Change>> takeBatches();
+  // The same batches as encoded messages.
+  std::vector<std::string> takeMessages();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gui

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "gui/element.hpp"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace gui {
+
+class Page;  // the window's page model (element tree, handlers, change buffer)
+
+// One connected browser window. The runtime creates it, runs the application's
+// set-up on it once, and delivers its events one at a time on the window's own strand.
+// Not copyable; its elements and handlers live as long as the window.
+class Window {
+ public:
+  explicit Window(std::unique_ptr<Page> page);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  // Tags: "div", "label", "button", "input" (HTML); "svg", "path" (SVG namespace).
+  Element createElement(std::string_view tag);
+  Element body();
+  void setTitle(std::string_view title);
+  // Adds <link rel="stylesheet" type="text/css" href=...> to the page head.
+  void linkStyleSheet(std::string_view href);
+
+  // Runs `action` after the current handler has finished and its page changes have
+  // been sent to the browser, before the window's next event; actions run in queue order.
+  void defer(std::function<void()> action);
+
+  Page& page() { return *page_; }
+
+ private:
+  friend class Element;
+  std::unique_ptr<Page> page_;
+};
+
+using Setup = std::function<void(Window&)>;
+
+}  // namespace gui
