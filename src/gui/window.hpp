@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace gui {
 
@@ -31,10 +32,21 @@ class Window {
   // been sent to the browser, before the window's next event; actions run in queue order.
   void defer(std::function<void()> action);
 
+  // Keeps `object` alive for as long as the window (state and builders of the
+  // application that its handlers refer to); returns a reference to it.
+  template <class T>
+  T& keep(std::shared_ptr<T> object) {
+    T& ref = *object;
+    kept_.push_back(std::move(object));
+    return ref;
+  }
+
   Page& page() { return *page_; }
 
  private:
   friend class Element;
+  // Declared first so it is destroyed last: the page's handlers may refer to it.
+  std::vector<std::shared_ptr<void>> kept_;
   std::unique_ptr<Page> page_;
 };
 
