@@ -66,10 +66,14 @@ class Element {
 
  private:
   friend class Window;
-  Element(Window* window, std::uint32_t handle) : window_(window), handle_(handle) {}
+  friend class Page;
+  Element(Window* window, std::uint32_t handle, std::uint32_t generation)
+      : window_(window), handle_(handle), generation_(generation) {}
 
   Window* window_ = nullptr;
   std::uint32_t handle_ = 0;
+  // Handles are reused after release; the generation tells a stale copy from the new element.
+  std::uint32_t generation_ = 0;
 };
 
 }  // namespace gui

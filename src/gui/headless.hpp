@@ -48,10 +48,10 @@ struct Node {
   std::string text;
   std::string value;
   bool enabled = true;
-  std::vector<std::pair<std::string, std::string>> style;  // in the order first set
+  std::vector<std::pair<std::string, std::string>> style;       // in the order first set
   std::vector<std::pair<std::string, std::string>> attributes;  // id and class excluded
   std::vector<Element> children;
-  Element parent;  // null when detached (or for the body)
+  Element parent;             // null when detached (or for the body)
   std::vector<Event> events;  // events with at least one handler, in registration order
 
   std::optional<std::string> styleOf(std::string_view property) const;
@@ -59,8 +59,11 @@ struct Node {
 };
 
 // A window without a socket, for tests: the same page model, driven by calls.
-// The browser side is simulated: every batch is confirmed at once, so removed
-// elements are released after the batch that removed them has been sent.
+// The browser side is simulated: every batch is decoded from its message and applied to a
+// model of the browser's document, and confirmed at once (unless held), so removed elements
+// are released after the batch that removed them has been sent. Events are reported like the
+// client script does: only for events with a handler, on elements the browser still knows.
+// A handler that throws closes the window; the call that ran it then throws std::runtime_error.
 class HeadlessWindow {
  public:
   // Creates the window, runs `setup`, sends its batch and runs its deferred actions.
@@ -77,6 +80,10 @@ class HeadlessWindow {
   void mouseLeave(const Element& element);
   void input(const Element& element, std::string_view value);
 
+  // Sends changes made outside any event (as the runtime does within 300 ms). Every other
+  // method does this first, so tests may change elements directly and then look.
+  void flush();
+
   // Holds back the confirmation of sent batches (to test events that arrive for
   // elements removed in a batch the browser has not yet applied) and gives it.
   void holdConfirmations(bool hold);
@@ -90,7 +97,8 @@ class HeadlessWindow {
   // All descendants of `root` (itself first) in document order.
   std::vector<Element> descendants(const Element& root) const;
 
-  // The batches sent since the last call, decoded from the messages on the wire.
+  // The batches sent since the last call, decoded from the messages on the wire. When removed
+  // elements are released, a batch of `release` changes follows the batch that removed them.
   std::vector<std::vector<Change>> takeBatches();
   // The same batches as encoded messages.
   std::vector<std::string> takeMessages();

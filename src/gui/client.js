@@ -1,0 +1,207 @@
+// The browser side of a window: connects to ws(s)://<this host>/ws, applies the server's
+// batches of page changes to the document and reports user actions.
+//
+// Server -> browser, one message per batch:  {"b":<batch>,"o":[<op>,...]}
+// Ops (h: element handle, a small integer; 0 is the body; k: 0 click, 1 mouseenter, 2 mouseleave):
+//   [0,h,tag] create      [1,h,id] id            [2,h,cls] class        [3,h,name,value] attribute
+//   [4,h,text] textContent [5,h,value] value     [6,h,0|1] enabled      [7,h,prop,value] style
+//   [8,p,c...] append     [9,p,c...] replace children                  [10,h] remove
+//   [11,h,k] listen       [12,title] title       [13,href] style sheet  [14,h] forget h and its subtree
+// Browser -> server:
+//   {"t":"e","h":h,"k":"click"|"mouseenter"|"mouseleave"}  an event of element h
+//   {"t":"i","h":h,"v":value}  the value of input h after each edit, so the server's copy is
+//                              current before any later event (the socket keeps the order)
+//   {"t":"a","b":batch}        the batch has been applied; the server releases what it removed
+// A batch is applied in order within one task, so the browser lays out and paints once; new
+// elements are built detached and reach the document with the append that attaches them.
+//
+// Lost connection: when a socket that was open closes, the page reloads itself (a new window)
+// once the server answers again, probing with fetch at 0.5 s, doubling to 5 s. A socket that
+// never opened is retried with the same backoff. The delay is kept in sessionStorage across
+// reloads, so a window that fails at once after every reload does not reload in a tight loop.
+(function () {
+  'use strict';
+
+  var SVG_NS = 'http://www.w3.org/2000/svg';
+  var SVG_TAGS = new Set([
+    'svg', 'path', 'g', 'circle', 'ellipse', 'line', 'polyline', 'polygon', 'rect', 'defs',
+    'symbol', 'use', 'linearGradient', 'radialGradient', 'stop', 'clipPath', 'mask', 'pattern',
+    'marker', 'tspan', 'textPath'
+  ]);
+  var EVENTS = ['click', 'mouseenter', 'mouseleave'];
+  var HANDLE = typeof Symbol === 'function' ? Symbol('guiHandle') : '__guiHandle';
+  var DELAY_KEY = 'guiReconnectDelay';
+  var MIN_DELAY = 500;
+  var MAX_DELAY = 5000;
+  var STABLE_MS = 10000;  // an open socket this old resets the backoff
+
+  var nodes = [];  // handle -> DOM element
+  var socket = null;
+  var leaving = false;
+
+  function socketUrl() {
+    return (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws';
+  }
+
+  function storedDelay() {
+    try {
+      var d = parseInt(sessionStorage.getItem(DELAY_KEY), 10);
+      return d >= MIN_DELAY && d <= MAX_DELAY ? d : MIN_DELAY;
+    } catch (e) {
+      return MIN_DELAY;
+    }
+  }
+
+  function storeDelay(d) {
+    try {
+      if (d === null) sessionStorage.removeItem(DELAY_KEY);
+      else sessionStorage.setItem(DELAY_KEY, String(d));
+    } catch (e) { /* storage disabled: the backoff then starts anew on every reload */ }
+  }
+
+  function next(d) { return Math.min(d * 2, MAX_DELAY); }
+
+  function send(message) {
+    if (socket !== null && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
+  }
+
+  function node(h) {
+    var el = nodes[h];
+    if (el === undefined) throw new Error('unknown element handle ' + h);
+    return el;
+  }
+
+  function create(h, tag) {
+    if (nodes[h] !== undefined) throw new Error('element handle in use ' + h);
+    var el = SVG_TAGS.has(tag) ? document.createElementNS(SVG_NS, tag) : document.createElement(tag);
+    el[HANDLE] = h;
+    nodes[h] = el;
+    if (tag === 'input' || tag === 'textarea') {
+      el.addEventListener('input', function () {
+        if (nodes[h] === el) send({t: 'i', h: h, v: el.value});
+      });
+    }
+  }
+
+  function listen(h, k) {
+    var el = node(h);
+    var name = EVENTS[k];
+    if (name === undefined) throw new Error('unknown event ' + k);
+    el.addEventListener(name, function () {
+      // After a release the handle may name another element; report only our own.
+      if (nodes[h] === el) send({t: 'e', h: h, k: name});
+    });
+  }
+
+  function forget(el) {
+    var h = el[HANDLE];
+    if (h !== undefined && nodes[h] === el) nodes[h] = undefined;
+  }
+
+  function release(h) {
+    var el = node(h);
+    var inside = el.getElementsByTagName('*');
+    for (var i = inside.length - 1; i >= 0; i--) forget(inside[i]);
+    forget(el);
+  }
+
+  function children(op) {
+    var list = new Array(op.length - 2);
+    for (var i = 2; i < op.length; i++) list[i - 2] = node(op[i]);
+    return list;
+  }
+
+  function apply(batch) {
+    var ops = batch.o;
+    for (var i = 0; i < ops.length; i++) {
+      var op = ops[i];
+      switch (op[0]) {
+        case 0: create(op[1], op[2]); break;
+        case 1: node(op[1]).setAttribute('id', op[2]); break;
+        case 2: node(op[1]).setAttribute('class', op[2]); break;
+        case 3: node(op[1]).setAttribute(op[2], op[3]); break;
+        case 4: node(op[1]).textContent = op[2]; break;
+        case 5: node(op[1]).value = op[2]; break;
+        case 6: node(op[1]).disabled = !op[2]; break;
+        case 7: node(op[1]).style.setProperty(op[2], op[3]); break;
+        case 8: {
+          var parent = node(op[1]);
+          if (op.length === 3) parent.appendChild(node(op[2]));
+          else parent.append.apply(parent, children(op));
+          break;
+        }
+        case 9: {
+          var target = node(op[1]);
+          target.replaceChildren.apply(target, children(op));
+          break;
+        }
+        case 10: node(op[1]).remove(); break;
+        case 11: listen(op[1], op[2]); break;
+        case 12: document.title = op[1]; break;
+        case 13: {
+          var link = document.createElement('link');
+          link.rel = 'stylesheet';
+          link.type = 'text/css';
+          link.href = op[1];
+          document.head.appendChild(link);
+          break;
+        }
+        case 14: release(op[1]); break;
+        default: throw new Error('unknown op ' + op[0]);
+      }
+    }
+    send({t: 'a', b: batch.b});
+  }
+
+  function reloadWhenServerAnswers(delay) {
+    setTimeout(function () {
+      fetch('/', {cache: 'no-store'}).then(function (response) {
+        if (!response.ok) throw new Error('status ' + response.status);
+        storeDelay(next(delay));
+        location.reload();
+      }).catch(function () {
+        reloadWhenServerAnswers(next(delay));
+      });
+    }, delay);
+  }
+
+  function connect(delay) {
+    var opened = false;
+    var ws = new WebSocket(socketUrl());
+    socket = ws;
+    ws.onopen = function () {
+      opened = true;
+      setTimeout(function () {
+        if (socket === ws && ws.readyState === WebSocket.OPEN) storeDelay(null);
+      }, STABLE_MS);
+    };
+    ws.onmessage = function (event) {
+      try {
+        apply(JSON.parse(event.data));
+      } catch (e) {
+        // The page no longer matches the server's copy: start over with a fresh window.
+        if (window.console) console.error('gui: bad batch from the server:', e);
+        ws.close();
+      }
+    };
+    ws.onclose = function () {
+      if (socket === ws) socket = null;
+      if (leaving) return;
+      if (opened) reloadWhenServerAnswers(storedDelay());
+      else setTimeout(function () { connect(next(delay)); }, delay);
+    };
+  }
+
+  addEventListener('pagehide', function () { leaving = true; });
+  // A page restored from the back-forward cache has lost its window on the server.
+  addEventListener('pageshow', function (event) { if (event.persisted) location.reload(); });
+
+  function start() {
+    nodes[0] = document.body;
+    document.body[HANDLE] = 0;
+    connect(storedDelay());
+  }
+
+  if (document.body) start();
+  else document.addEventListener('DOMContentLoaded', start);
+})();

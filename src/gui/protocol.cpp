@@ -1,0 +1,296 @@
+#include "gui/protocol.hpp"
+
+#include <boost/json.hpp>
+
+#include <array>
+#include <charconv>
+#include <exception>
+#include <limits>
+
+namespace gui::protocol {
+
+namespace json = boost::json;
+
+namespace {
+
+constexpr std::array<std::string_view, 3> eventNames{"click", "mouseenter", "mouseleave"};
+
+// Length of the valid UTF-8 sequence starting at s[i], or 0 when it is not one.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char c = byte(i);
+  const auto cont = [&](std::size_t k) { return k < s.size() && (byte(k) & 0xC0) == 0x80; };
+  if (c >= 0xC2 && c <= 0xDF) return cont(i + 1) ? 2 : 0;
+  if (c >= 0xE0 && c <= 0xEF) {
+    if (!cont(i + 1) || !cont(i + 2)) return 0;
+    const unsigned char c1 = byte(i + 1);
+    if (c == 0xE0 && c1 < 0xA0) return 0;  // overlong
+    if (c == 0xED && c1 > 0x9F) return 0;  // surrogate
+    return 3;
+  }
+  if (c >= 0xF0 && c <= 0xF4) {
+    if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3)) return 0;
+    const unsigned char c1 = byte(i + 1);
+    if (c == 0xF0 && c1 < 0x90) return 0;  // overlong
+    if (c == 0xF4 && c1 > 0x8F) return 0;  // above U+10FFFF
+    return 4;
+  }
+  return 0;
+}
+
+std::optional<std::uint64_t> asUnsigned(const json::value& v) {
+  if (v.is_uint64()) return v.get_uint64();
+  if (v.is_int64() && v.get_int64() >= 0) return static_cast<std::uint64_t>(v.get_int64());
+  return std::nullopt;
+}
+
+std::optional<std::uint32_t> asHandle(const json::value& v) {
+  const auto n = asUnsigned(v);
+  if (!n || *n > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+  return static_cast<std::uint32_t>(*n);
+}
+
+std::optional<json::value> parseJson(std::string_view text, std::string& error) {
+  json::parse_options options;
+  options.max_depth = 8;
+  boost::system::error_code ec;
+  json::value v = json::parse(json::string_view(text.data(), text.size()), ec, {}, options);
+  if (ec) {
+    error = "invalid JSON: " + ec.message();
+    return std::nullopt;
+  }
+  return v;
+}
+
+std::string toString(const json::string& s) { return std::string(s.data(), s.size()); }
+
+}  // namespace
+
+std::string_view eventName(Event event) { return eventNames[static_cast<std::size_t>(event)]; }
+
+std::optional<Event> eventFromName(std::string_view name) {
+  for (std::size_t i = 0; i < eventNames.size(); ++i) {
+    if (eventNames[i] == name) return static_cast<Event>(i);
+  }
+  return std::nullopt;
+}
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char hex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= 0x80) {
+      const std::size_t n = utf8Length(text, i);
+      if (n == 0) {
+        out += "\xEF\xBF\xBD";  // U+FFFD for a byte that starts no valid sequence
+        ++i;
+      } else {
+        out.append(text.substr(i, n));
+        i += n;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c < 0x20 || c == 0x7F) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    } else {
+      out += static_cast<char>(c);
+    }
+    ++i;
+  }
+  out += '"';
+}
+
+void appendNumber(std::string& out, std::uint64_t n) {
+  std::array<char, 24> buf{};
+  const auto result = std::to_chars(buf.data(), buf.data() + buf.size(), n);
+  out.append(buf.data(), result.ptr);
+}
+
+std::string encodeBatch(std::uint64_t batch, std::string_view ops) {
+  std::string message;
+  message.reserve(ops.size() + 32);
+  message += "{\"b\":";
+  appendNumber(message, batch);
+  message += ",\"o\":[";
+  message += ops;
+  message += "]}";
+  return message;
+}
+
+std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* error) {
+  std::string local;
+  std::string& err = error ? *error : local;
+  try {
+    auto parsed = parseJson(message, err);
+    if (!parsed) return std::nullopt;
+    const json::object* obj = parsed->if_object();
+    if (!obj || obj->size() != 2) return err = "batch: not an object with b and o", std::nullopt;
+    const json::value* b = obj->if_contains("b");
+    const json::value* o = obj->if_contains("o");
+    if (!b || !o || !asUnsigned(*b) || !o->is_array())
+      return err = "batch: bad b or o", std::nullopt;
+    DecodedBatch out;
+    out.batch = *asUnsigned(*b);
+    for (const json::value& opValue : o->get_array()) {
+      const json::array* op = opValue.if_array();
+      if (!op || op->empty()) return err = "batch: op is not a non-empty array", std::nullopt;
+      const auto code = asUnsigned((*op)[0]);
+      if (!code || *code > opRelease) return err = "batch: unknown opcode", std::nullopt;
+      Change change;
+      change.kind = static_cast<Change::Kind>(*code);
+      const auto str = [&](std::size_t k) -> const json::string* {
+        return k < op->size() ? (*op)[k].if_string() : nullptr;
+      };
+      const auto fail = [&]() {
+        err = "batch: bad operands for opcode " + std::to_string(*code);
+        return std::nullopt;
+      };
+      if (*code == opSetTitle || *code == opLinkStyleSheet) {
+        if (op->size() != 2 || !str(1)) return fail();
+        change.value = toString(*str(1));
+        out.changes.push_back(std::move(change));
+        continue;
+      }
+      if (op->size() < 2 || !asHandle((*op)[1])) return fail();
+      change.element = *asHandle((*op)[1]);
+      switch (*code) {
+        case opCreate:
+          if (op->size() != 3 || !str(2)) return fail();
+          change.name = toString(*str(2));
+          break;
+        case opSetId:
+        case opSetClass:
+        case opSetText:
+        case opSetValue:
+          if (op->size() != 3 || !str(2)) return fail();
+          change.value = toString(*str(2));
+          break;
+        case opSetAttribute:
+        case opSetStyle:
+          if (op->size() != 4 || !str(2) || !str(3)) return fail();
+          change.name = toString(*str(2));
+          change.value = toString(*str(3));
+          break;
+        case opSetEnabled: {
+          const auto flag = op->size() == 3 ? asUnsigned((*op)[2]) : std::nullopt;
+          if (!flag || *flag > 1) return fail();
+          change.value = *flag ? "true" : "false";
+          break;
+        }
+        case opAppend:
+        case opReplaceChildren:
+          for (std::size_t k = 2; k < op->size(); ++k) {
+            const auto child = asHandle((*op)[k]);
+            if (!child) return fail();
+            change.children.push_back(*child);
+          }
+          break;
+        case opListen: {
+          const auto k = op->size() == 3 ? asUnsigned((*op)[2]) : std::nullopt;
+          if (!k || *k >= eventNames.size()) return fail();
+          change.name = std::string(eventNames[*k]);
+          break;
+        }
+        case opRemove:
+        case opRelease:
+          if (op->size() != 2) return fail();
+          break;
+        default:
+          return fail();
+      }
+      out.changes.push_back(std::move(change));
+    }
+    return out;
+  } catch (const std::exception& e) {
+    err = std::string("batch: ") + e.what();
+    return std::nullopt;
+  }
+}
+
+ClientMessage parseClientMessage(std::string_view message) noexcept {
+  try {
+    std::string error;
+    auto parsed = parseJson(message, error);
+    if (!parsed) return ParseError{std::move(error)};
+    const json::object* obj = parsed->if_object();
+    if (!obj) return ParseError{"message is not a JSON object"};
+    const json::value* t = obj->if_contains("t");
+    if (!t || !t->is_string()) return ParseError{"message without a string \"t\""};
+    const json::string& type = t->get_string();
+    const auto only = [&](std::initializer_list<std::string_view> keys) {
+      if (obj->size() != keys.size()) return false;
+      for (const std::string_view key : keys) {
+        if (!obj->contains(json::string_view(key.data(), key.size()))) return false;
+      }
+      return true;
+    };
+    if (type == "e") {
+      if (!only({"t", "h", "k"})) return ParseError{"event: expected the keys t, h, k"};
+      const auto h = asHandle(obj->at("h"));
+      const json::string* k = obj->at("k").if_string();
+      if (!h) return ParseError{"event: bad handle"};
+      const auto event = k ? eventFromName(std::string_view(k->data(), k->size())) : std::nullopt;
+      if (!event) return ParseError{"event: unknown event kind"};
+      return EventMessage{*h, *event};
+    }
+    if (type == "i") {
+      if (!only({"t", "h", "v"})) return ParseError{"input: expected the keys t, h, v"};
+      const auto h = asHandle(obj->at("h"));
+      const json::string* v = obj->at("v").if_string();
+      if (!h) return ParseError{"input: bad handle"};
+      if (!v) return ParseError{"input: value is not a string"};
+      return InputMessage{*h, toString(*v)};
+    }
+    if (type == "a") {
+      if (!only({"t", "b"})) return ParseError{"ack: expected the keys t, b"};
+      const auto b = asUnsigned(obj->at("b"));
+      if (!b) return ParseError{"ack: bad batch number"};
+      return AckMessage{*b};
+    }
+    return ParseError{"unknown message type"};
+  } catch (const std::exception& e) {
+    return ParseError{std::string("message: ") + e.what()};
+  } catch (...) {
+    return ParseError{"message: unknown failure"};
+  }
+}
+
+std::string encodeEvent(std::uint32_t handle, Event event) {
+  std::string out = "{\"t\":\"e\",\"h\":";
+  appendNumber(out, handle);
+  out += ",\"k\":\"";
+  out += eventName(event);
+  out += "\"}";
+  return out;
+}
+
+std::string encodeInput(std::uint32_t handle, std::string_view value) {
+  std::string out = "{\"t\":\"i\",\"h\":";
+  appendNumber(out, handle);
+  out += ",\"v\":";
+  appendJsonString(out, value);
+  out += '}';
+  return out;
+}
+
+std::string encodeAck(std::uint64_t batch) {
+  std::string out = "{\"t\":\"a\",\"b\":";
+  appendNumber(out, batch);
+  out += '}';
+  return out;
+}
+
+}  // namespace gui::protocol

@@ -1,0 +1,103 @@
+#pragma once
+
+// The window protocol between the server and the browser's client script.
+//
+// Server -> browser: one text message per batch of page changes,
+//   {"b":<batch>,"o":[<op>,<op>,...]}
+// batches numbered 1, 2, 3, ... per window. Each op is a JSON array whose first item is the
+// opcode and whose second (except for title and style sheet) is the element's handle, a small
+// integer; handle 0 is the body. The client applies the ops of a batch in order, in one go:
+//   [0,h,tag]            create (svg and its shapes in the SVG namespace, the rest HTML)
+//   [1,h,id]             set the id attribute
+//   [2,h,class]          set the class attribute (replaces it; "" leaves it present and empty)
+//   [3,h,name,value]     set an attribute
+//   [4,h,text]           set textContent (removes the children)
+//   [5,h,value]          set the value property
+//   [6,h,0|1]            disabled property = !enabled
+//   [7,h,property,value] style.setProperty (value "" removes the property)
+//   [8,p,c1,c2,...]      append the children in order (moving those that have a parent)
+//   [9,p,c1,c2,...]      replace all children of p
+//   [10,h]               remove h from its parent
+//   [11,h,k]             start listening for event k (0 click, 1 mouseenter, 2 mouseleave)
+//   [12,title]           set the document title
+//   [13,href]            add <link rel="stylesheet" type="text/css" href=...> to the head
+//   [14,h]               forget h and every element inside it (their handles may be reused)
+//
+// Browser -> server, one JSON object per message:
+//   {"t":"e","h":12,"k":"click"}   an event (click | mouseenter | mouseleave) of element 12
+//   {"t":"i","h":12,"v":"text"}    the value of input 12 after an edit (sent on every input event)
+//   {"t":"a","b":7}                batch 7 has been applied (sent for every batch, in order)
+// Anything else is a protocol error and ends the connection.
+
+#include "gui/element.hpp"
+#include "gui/headless.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gui::protocol {
+
+enum Op : int {
+  opCreate = 0,
+  opSetId = 1,
+  opSetClass = 2,
+  opSetAttribute = 3,
+  opSetText = 4,
+  opSetValue = 5,
+  opSetEnabled = 6,
+  opSetStyle = 7,
+  opAppend = 8,
+  opReplaceChildren = 9,
+  opRemove = 10,
+  opListen = 11,
+  opSetTitle = 12,
+  opLinkStyleSheet = 13,
+  opRelease = 14,
+};
+
+std::string_view eventName(Event event);  // "click", "mouseenter", "mouseleave"
+std::optional<Event> eventFromName(std::string_view name);
+
+// Appends `text` as a JSON string literal. Invalid UTF-8 becomes U+FFFD, so the message is
+// always valid UTF-8 text, as a WebSocket text frame must be.
+void appendJsonString(std::string& out, std::string_view text);
+void appendNumber(std::string& out, std::uint64_t n);
+
+// Wraps the encoded ops (comma separated, without brackets) into a batch message.
+std::string encodeBatch(std::uint64_t batch, std::string_view ops);
+
+struct DecodedBatch {
+  std::uint64_t batch = 0;
+  std::vector<Change> changes;
+};
+// Decodes a batch message; nullopt (with `error` set) when it is not one.
+std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* error = nullptr);
+
+struct EventMessage {
+  std::uint32_t handle;
+  Event event;
+};
+struct InputMessage {
+  std::uint32_t handle;
+  std::string value;
+};
+struct AckMessage {
+  std::uint64_t batch;
+};
+struct ParseError {
+  std::string reason;
+};
+using ClientMessage = std::variant<EventMessage, InputMessage, AckMessage, ParseError>;
+
+// Parses one browser message; never throws.
+ClientMessage parseClientMessage(std::string_view message) noexcept;
+
+std::string encodeEvent(std::uint32_t handle, Event event);
+std::string encodeInput(std::uint32_t handle, std::string_view value);
+std::string encodeAck(std::uint64_t batch);
+
+}  // namespace gui::protocol

@@ -1,0 +1,171 @@
+#include "gui/window_driver.hpp"
+
+#include "gui/page.hpp"
+#include "gui/protocol.hpp"
+
+#include <deque>
+#include <exception>
+#include <variant>
+
+namespace gui {
+
+namespace {
+
+// Messages that may wait while a deferred action waits for its batch to be written. The
+// browser sends a few per user action, so this is only reached by a misbehaving client.
+constexpr std::size_t maxQueuedMessages = 10000;
+
+}  // namespace
+
+struct WindowDriver::Impl {
+  Impl(Transport t, Setup s) : transport(std::move(t)), setup(std::move(s)) {}
+
+  Transport transport;
+  Setup setup;
+  Window window{std::make_unique<Page>()};
+  // Expires with the driver: callbacks that outlive it (a late onSent) check it first.
+  std::shared_ptr<int> token = std::make_shared<int>(0);
+  std::deque<protocol::ClientMessage> inbox;
+  bool started = false;
+  bool closed = false;
+  bool pumping = false;
+  // A batch is being written and deferred actions wait for its onSent.
+  bool awaitingSent = false;
+
+  Page& page() { return window.page(); }
+
+  // Returns false when the driver was destroyed by the call (the transport may end the
+  // connection and drop the driver from inside close or send).
+  template <class F>
+  bool callOut(F&& f) {
+    const std::weak_ptr<int> alive = token;
+    f();
+    return !alive.expired();
+  }
+
+  bool fail(std::string reason) {
+    if (closed) return true;
+    closed = true;
+    inbox.clear();
+    page().deferred().clear();
+    return callOut([&] { transport.close(reason); });
+  }
+
+  // Runs one handler, deferred action or the set-up, then sends its batch.
+  // Returns false when the driver is gone.
+  template <class F>
+  bool runTurn(F&& body) {
+    try {
+      body();
+    } catch (const std::exception& e) {
+      return fail(std::string("handler failed: ") + e.what());
+    } catch (...) {
+      return fail("handler failed: unknown exception");
+    }
+    return sendBatch(!page().deferred().empty());
+  }
+
+  bool sendBatch(bool gate) {
+    if (closed || !page().hasChanges()) return true;
+    std::string message = page().takeBatch();
+    if (gate) awaitingSent = true;
+    std::weak_ptr<int> alive = token;
+    return callOut([&] {
+      transport.send(std::move(message), [this, alive, gate] {
+        if (alive.expired() || !gate || !awaitingSent) return;
+        awaitingSent = false;
+        pump();
+      });
+    });
+  }
+
+  bool handle(protocol::ClientMessage& message) {
+    if (auto* event = std::get_if<protocol::EventMessage>(&message)) {
+      // Unknown and released handles are ignored: such events may race with a release.
+      const std::vector<Handler> handlers = page().handlersFor(event->handle, event->event);
+      if (handlers.empty()) return true;
+      return runTurn([&] {
+        for (const Handler& handler : handlers) handler();
+      });
+    }
+    if (auto* input = std::get_if<protocol::InputMessage>(&message)) {
+      page().reportInput(input->handle, std::move(input->value));
+      return true;
+    }
+    if (auto* ack = std::get_if<protocol::AckMessage>(&message)) {
+      if (!page().confirm(ack->batch)) {
+        return fail("protocol error: unexpected confirmation of batch " +
+                    std::to_string(ack->batch));
+      }
+      return true;
+    }
+    return true;
+  }
+
+  void pump() {
+    if (pumping || !started) return;
+    pumping = true;
+    const std::weak_ptr<int> alive = token;
+    while (!closed && !awaitingSent) {
+      bool present = true;
+      if (!page().deferred().empty()) {
+        std::function<void()> action = std::move(page().deferred().front());
+        page().deferred().pop_front();
+        present = runTurn(action);
+      } else if (!inbox.empty()) {
+        protocol::ClientMessage message = std::move(inbox.front());
+        inbox.pop_front();
+        present = handle(message);
+      } else {
+        break;
+      }
+      if (!present || alive.expired()) return;
+    }
+    pumping = false;
+  }
+};
+
+WindowDriver::WindowDriver(Transport transport, Setup setup)
+    : impl_(std::make_unique<Impl>(std::move(transport), std::move(setup))) {}
+
+WindowDriver::~WindowDriver() = default;
+
+void WindowDriver::start() {
+  Impl& impl = *impl_;
+  if (impl.started || impl.closed) return;
+  impl.started = true;
+  impl.pumping = true;
+  const std::weak_ptr<int> alive = impl.token;
+  const bool present = impl.runTurn([&] {
+    if (impl.setup) impl.setup(impl.window);
+  });
+  if (!present || alive.expired()) return;
+  impl.pumping = false;
+  impl.pump();
+}
+
+void WindowDriver::receive(std::string_view message) {
+  Impl& impl = *impl_;
+  if (impl.closed) return;
+  protocol::ClientMessage parsed = protocol::parseClientMessage(message);
+  if (auto* error = std::get_if<protocol::ParseError>(&parsed)) {
+    impl.fail("protocol error: " + error->reason);
+    return;
+  }
+  if (impl.inbox.size() >= maxQueuedMessages) {
+    impl.fail("protocol error: too many messages waiting");
+    return;
+  }
+  impl.inbox.push_back(std::move(parsed));
+  impl.pump();
+}
+
+void WindowDriver::flush() {
+  Impl& impl = *impl_;
+  if (impl.closed || impl.pumping || !impl.started) return;
+  impl.sendBatch(false);
+}
+
+Window& WindowDriver::window() { return impl_->window; }
+
+}  // namespace gui
