@@ -1,0 +1,33 @@
+#pragma once
+
+#include "board/types.hpp"
+#include "gui/element.hpp"
+#include "ui/shell/ref.hpp"
+
+#include <map>
+#include <vector>
+
+namespace ui {
+
+// Per position, the values that the position's peers hold.
+using CellNotCandidateMap = std::map<board::CellPos, std::vector<board::CellVal>>;
+// Log number -> the answers of that solve log.
+using AnswerBoardMap = std::map<board::Int, std::vector<board::Board>>;
+using IsShowAnswerBoardMap = std::map<board::Int, bool>;
+using NowShowAnswerBoardNoMap = std::map<board::Int, board::Int>;
+
+// One window's state, seven mutable cells in a fixed order.
+struct Refs {
+  Ref<board::CellMap> cellDataMapRef;
+  Ref<CellNotCandidateMap> cellNotCandidateMapRef;
+  Ref<AnswerBoardMap> answerBoardMapRef;
+  Ref<IsShowAnswerBoardMap> isShowAnswerBoardMapRef;
+  Ref<NowShowAnswerBoardNoMap> nowShowAnswerBoardNoMapRef;
+  Ref<board::Int> logNoRef;
+  Ref<std::vector<gui::Element>> elementsRef;
+};
+
+// Seven new cells, in field order, each with its initial value.
+Refs createRefs();
+
+}  // namespace ui
