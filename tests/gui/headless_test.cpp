@@ -99,4 +99,112 @@ TEST(HeadlessWindow, ListensOnlyFromTheFirstHandlerOn) {
   w.mouseLeave(a);        // not listened to: nothing happens
 }
 
+TEST(HeadlessWindow, DeferredActionsRunAfterTheirHandlersBatch) {
+  Element solve, log;
+  HeadlessWindow w([&](Window& win) {
+    solve = win.createElement("button");
+    log = win.createElement("label");
+    win.body().append({solve, log});
+    solve.onClick([&] {
+      log.setText("計算中...");
+      win.defer([&] {
+        log.setText("計算所要時間:0.1秒");
+        win.defer([&] { log.setStyle("color", "#000"); });
+      });
+    });
+  });
+  w.takeBatches();
+  w.click(solve);
+  const auto batches = w.takeBatches();
+  ASSERT_EQ(batches.size(), 3u);
+  EXPECT_EQ(batches[0][0].value, "計算中...");
+  EXPECT_EQ(batches[1][0].value, "計算所要時間:0.1秒");
+  EXPECT_EQ(batches[2][0].kind, Kind::setStyle);
+  EXPECT_EQ(w.node(log).text, "計算所要時間:0.1秒");
+}
+
+TEST(HeadlessWindow, RemovedElementsHandleEventsUntilTheBrowserConfirms) {
+  Element dialog, ok, cancel;
+  std::vector<std::string> seen;
+  HeadlessWindow w([&](Window& win) {
+    dialog = win.createElement("div");
+    ok = win.createElement("button");
+    cancel = win.createElement("button");
+    dialog.append({ok, cancel});
+    win.body().append(dialog);
+    ok.onClick([&] {
+      seen.push_back("ok");
+      dialog.remove();
+    });
+    cancel.onClick([&] { seen.push_back("cancel"); });
+  });
+  w.holdConfirmations(true);
+  w.click(ok);
+  w.click(ok);      // a second click the browser sent before it applied the removal
+  w.click(cancel);  // a button of the removed dialog
+  EXPECT_EQ(seen, (std::vector<std::string>{"ok", "ok", "cancel"}));
+  EXPECT_TRUE(w.isAlive(dialog) && w.isAlive(ok) && w.isAlive(cancel));
+  EXPECT_EQ(w.node(ok).parent, dialog);  // the subtree stays whole while detached
+
+  w.holdConfirmations(false);
+  EXPECT_FALSE(w.isAlive(dialog));
+  EXPECT_FALSE(w.isAlive(ok));
+  EXPECT_FALSE(w.isAlive(cancel));
+  EXPECT_THROW(w.click(ok), std::logic_error);  // a test that uses a released element is told
+  const auto batches = w.takeBatches();
+  ASSERT_FALSE(batches.empty());
+  EXPECT_EQ(batches.back(), (std::vector<Change>{{Kind::release, dialog.handle(), "", "", {}}}));
+  EXPECT_TRUE(w.node(w.body()).children.empty());
+  EXPECT_EQ(w.window().page().liveElements(), 1u);
+}
+
+TEST(HeadlessWindow, InputReportsTheValueBeforeTheNextClick) {
+  Element name, save, label;
+  HeadlessWindow w([&](Window& win) {
+    name = win.createElement("input");
+    save = win.createElement("button");
+    label = win.createElement("label");
+    win.body().append({name, save, label});
+    save.onClick([&] { label.setText("saved " + name.value()); });
+  });
+  w.input(name, "board1");
+  EXPECT_EQ(w.node(name).value, "board1");
+  w.click(save);
+  EXPECT_EQ(w.node(label).text, "saved board1");
+  EXPECT_THROW(w.input(save, "x"), std::logic_error);  // not an <input>
+}
+
+TEST(HeadlessWindow, AHandlerThatThrowsClosesTheWindow) {
+  Element bad;
+  HeadlessWindow w([&](Window& win) {
+    bad = win.createElement("button");
+    win.body().append(bad);
+    bad.onClick([] { throw std::runtime_error("boom"); });
+  });
+  try {
+    w.click(bad);
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "gui: headless window closed: handler failed: boom");
+  }
+  EXPECT_THROW(w.click(bad), std::runtime_error);
+  EXPECT_THROW(HeadlessWindow([](Window&) { throw std::runtime_error("setup"); }),
+               std::runtime_error);
+}
+
+TEST(HeadlessWindow, DescendantsInDocumentOrder) {
+  Element a, b, c, d;
+  HeadlessWindow w([&](Window& win) {
+    a = win.createElement("div");
+    b = win.createElement("div");
+    c = win.createElement("div");
+    d = win.createElement("div");
+    b.append(c);
+    a.append({b, d});
+    win.body().append(a);
+  });
+  EXPECT_EQ(w.descendants(a), (std::vector<Element>{a, b, c, d}));
+  EXPECT_EQ(w.descendants(w.body()), (std::vector<Element>{w.body(), a, b, c, d}));
+}
+
 }  // namespace
