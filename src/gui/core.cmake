@@ -20,7 +20,7 @@ set(GUI_CORE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/window_driver.cpp
   ${GUI_CLIENT_SCRIPT_CPP})
 
-find_package(Boost 1.81 EXACT REQUIRED COMPONENTS json CONFIG)
+find_package(Boost 1.81.0 EXACT REQUIRED COMPONENTS json CONFIG)
 
 function(gui_configure target)
   target_link_libraries(${target} PUBLIC Boost::json)
