@@ -15,6 +15,10 @@ using gui::HeadlessWindow;
 using gui::Window;
 using Kind = gui::Change::Kind;
 
+Change change(Kind kind, std::uint32_t element, std::string name, std::string value = "") {
+  return Change{kind, element, std::move(name), std::move(value), {}};
+}
+
 std::vector<Kind> kinds(const std::vector<Change>& batch) {
   std::vector<Kind> out;
   for (const Change& c : batch) out.push_back(c.kind);
@@ -70,8 +74,8 @@ TEST(HeadlessWindow, ClickHandlerChangesTravelAsOneBatchInOrder) {
   ASSERT_EQ(batches.size(), 1u);
   ASSERT_EQ(batches[0].size(), 42u);
   for (std::size_t i = 0; i < cells.size(); ++i) {
-    EXPECT_EQ(batches[0][2 * i], (Change{Kind::setText, cells[i].handle(), "", std::to_string(i)}));
-    EXPECT_EQ(batches[0][2 * i + 1], (Change{Kind::setStyle, cells[i].handle(), "color", "#A00"}));
+    EXPECT_EQ(batches[0][2 * i], change(Kind::setText, cells[i].handle(), "", std::to_string(i)));
+    EXPECT_EQ(batches[0][2 * i + 1], change(Kind::setStyle, cells[i].handle(), "color", "#A00"));
     EXPECT_EQ(w.node(cells[i]).styleOf("color"), "#A00");
   }
 }
@@ -91,8 +95,8 @@ TEST(HeadlessWindow, ListensOnlyFromTheFirstHandlerOn) {
   a.onClick([&] { clicks += 10; });  // a second handler adds no listener
   const auto batches = w.takeBatches();
   ASSERT_EQ(batches.size(), 1u);
-  EXPECT_EQ(batches[0], (std::vector<Change>{{Kind::listen, a.handle(), "mouseenter"},
-                                             {Kind::listen, a.handle(), "click"}}));
+  EXPECT_EQ(batches[0], (std::vector<Change>{change(Kind::listen, a.handle(), "mouseenter"),
+                                             change(Kind::listen, a.handle(), "click")}));
   EXPECT_EQ(w.node(a).events, (std::vector<Event>{Event::mouseEnter, Event::click}));
   w.click(a);
   EXPECT_EQ(clicks, 11);  // in registration order, both
