@@ -3,10 +3,14 @@
 #include "gui/page.hpp"
 #include "gui/headless.hpp"
 #include "gui/protocol.hpp"
+#include "gui/window_driver.hpp"
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -183,59 +187,105 @@ TEST(PageAttributes, RefusesNamesThatWouldRunCode) {
   EXPECT_TRUE(f.w.node(f.a).attributes.empty());
 }
 
-TEST(PageEncoding, BoardSizedPageIsCompact) {
-  // A board-like page: 9x9 cells of a panel holding 9 candidate labels, plus the digit label;
-  // the candidates and cells carry click/hover handlers.
-  std::size_t elements = 0, handlers = 0;
-  HeadlessWindow w([&](Window& win) {
-    const Element grid = win.createElement("div");
-    grid.setId("sudokuGrid").setClass("columnDirection");
-    std::vector<Element> lines;
-    for (int row = 0; row < 9; ++row) {
-      const Element line = win.createElement("div");
-      line.setClass("rowDirection");
-      ++elements;
-      std::vector<Element> cells;
-      for (int col = 0; col < 9; ++col) {
-        const Element cell = win.createElement("div");
-        cell.setId("sudokuGridCellPanel").setStyles({{"background", "#FFF"}});
-        cell.onMouseEnter([] {});
-        cell.onMouseLeave([] {});
-        handlers += 2;
-        std::vector<Element> inside{win.createElement("label")};
-        inside[0].setId("sudokuGridCellValueLabel").setText("");
-        elements += 2;
-        for (int v = 1; v <= 9; ++v) {
-          const Element candidate = win.createElement("label");
-          candidate.setClass("subCellLabel").setText(std::to_string(v));
-          candidate.setStyles({{"color", "#AAA"}});
-          candidate.onClick([] {});
-          ++handlers;
-          ++elements;
-          inside.push_back(candidate);
+// A board-sized page: 81 cells, each a panel with a digit label and 9 candidate labels in 3
+// rows, each candidate in its own wrapper; hover handlers on cells and wrappers, clicks on the
+// digit and the candidates. About 2,000 elements and 2,500 handlers.
+struct BoardCount {
+  std::size_t elements = 0;
+  std::size_t handlers = 0;
+};
+
+BoardCount buildBoard(Window& win) {
+  BoardCount n;
+  const auto make = [&](std::string_view tag) {
+    ++n.elements;
+    return win.createElement(tag);
+  };
+  const auto on = [&](const Element& e, gui::Event event) {
+    ++n.handlers;
+    e.on(event, [] {});
+  };
+  const Element grid = make("div");
+  grid.setId("sudokuGrid").setClass("columnDirection");
+  std::vector<Element> lines;
+  for (int row = 0; row < 9; ++row) {
+    const Element line = make("div");
+    line.setClass("rowDirection");
+    std::vector<Element> cells;
+    for (int col = 0; col < 9; ++col) {
+      const Element cell = make("div");
+      cell.setId("sudokuGridCellPanel").setStyles({{"background", "#FFF"}, {"width", "48px"}});
+      on(cell, gui::Event::mouseEnter);
+      on(cell, gui::Event::mouseLeave);
+      const Element digit = make("label");
+      digit.setId("sudokuGridCellValueLabel").setText("");
+      on(digit, gui::Event::click);
+      std::vector<Element> inside{digit};
+      for (int r = 0; r < 3; ++r) {
+        const Element candidateRow = make("div");
+        candidateRow.setClass("rowDirection");
+        std::vector<Element> wrappers;
+        for (int c = 0; c < 3; ++c) {
+          const Element wrapper = make("div");
+          wrapper.setClass("subCellPanel");
+          on(wrapper, gui::Event::mouseEnter);
+          on(wrapper, gui::Event::mouseLeave);
+          const Element candidate = make("label");
+          candidate.setClass("subCellLabel").setText(std::to_string(r * 3 + c + 1));
+          candidate.setStyle("color", "#AAA");
+          on(candidate, gui::Event::click);
+          wrapper.append(candidate);
+          wrappers.push_back(wrapper);
         }
-        cell.append(inside);
-        cells.push_back(cell);
+        candidateRow.append(wrappers);
+        inside.push_back(candidateRow);
       }
-      line.append(cells);
-      lines.push_back(line);
+      cell.append(inside);
+      cells.push_back(cell);
     }
-    grid.append(lines);
-    win.body().append(grid);
-    ++elements;
-  });
+    line.append(cells);
+    lines.push_back(line);
+  }
+  grid.append(lines);
+  win.body().append(grid);
+  return n;
+}
+
+TEST(PageEncoding, BoardSizedPageIsCompact) {
+  BoardCount count;
+  HeadlessWindow w([&](Window& win) { count = buildBoard(win); });
   const auto messages = w.takeMessages();
   ASSERT_EQ(messages.size(), 1u);
-  const double perElement = static_cast<double>(messages[0].size()) / elements;
+  const double perElement = static_cast<double>(messages[0].size()) / count.elements;
   std::printf("board page: %zu elements, %zu handlers, %zu bytes, %.1f bytes per element\n",
-              elements, handlers, messages[0].size(), perElement);
+              count.elements, count.handlers, messages[0].size(), perElement);
   EXPECT_LT(perElement, 100.0);  // a regression of the encoding shows here
+  EXPECT_EQ(w.descendants(w.body()).size(), count.elements + 1);
   // Consecutive appends to one parent travel as one op.
   const auto batch = gui::protocol::decodeBatch(messages[0]);
   ASSERT_TRUE(batch);
   std::size_t appends = 0;
   for (const Change& c : batch->changes) appends += c.kind == Kind::append;
-  EXPECT_EQ(appends, 9u * 9u + 9u + 1u + 1u);  // cells, lines, grid, body
+  EXPECT_EQ(appends, 81u * 9u + 81u * 3u + 81u + 9u + 1u + 1u);
+}
+
+TEST(PageEncoding, BoardSizedPageMemory) {
+  // Heap held by one driven window with the page (the server's side only), for the report.
+  const auto inUse = [] { return mallinfo2().uordblks; };
+  const std::size_t before = inUse();
+  BoardCount count;
+  {
+    gui::WindowDriver driver(
+        {[](std::string, std::function<void()> onSent) { onSent(); }, [](std::string_view) {}},
+        [&](Window& win) { count = buildBoard(win); });
+    driver.start();
+    driver.receive(gui::protocol::encodeAck(1));
+    const std::size_t held = inUse() - before;
+    std::printf("board page window: %zu bytes held, %.0f bytes per element\n", held,
+                static_cast<double>(held) / count.elements);
+    EXPECT_EQ(driver.window().page().liveElements(), count.elements + 1);
+  }
+  EXPECT_LE(inUse(), before + 4096);  // all of it is freed with the window
 }
 
 }  // namespace
