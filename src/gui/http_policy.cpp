@@ -109,7 +109,7 @@ bool isAllowedHost(std::string_view host, std::uint16_t port) {
   }
   if (rest.empty()) {
     if (port != 80) return false;
-  } else if (rest != ":" + std::to_string(port)) {
+  } else if (rest.front() != ':' || rest.substr(1) != std::to_string(port)) {
     return false;
   }
   if (bracketed) return isIpv6Literal(name);

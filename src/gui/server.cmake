@@ -9,6 +9,6 @@ function(gui_server_configure target)
   find_package(Boost 1.81 EXACT REQUIRED)
   find_package(Threads REQUIRED)
   target_link_libraries(${target} PRIVATE Boost::headers PUBLIC Threads::Threads)
-  # One translation unit includes Asio; its separate compilation is not needed.
-  target_compile_definitions(${target} PRIVATE BOOST_ASIO_NO_DEPRECATED BOOST_BEAST_USE_STD_STRING_VIEW)
+  # Header-only Asio and Beast, included by transport.cpp alone; no deprecated interfaces.
+  target_compile_definitions(${target} PRIVATE BOOST_ASIO_NO_DEPRECATED)
 endfunction()

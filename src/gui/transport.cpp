@@ -179,17 +179,13 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
 
   void onRead(beast::error_code ec) {
     if (ec) {
-      if (state_ == State::open) {
-        shutdown(ec == websocket::error::closed ? std::string("closed by the browser")
-                                                : "connection lost: " + ec.message(),
-                 std::nullopt);
-      }
+      if (state_ == State::open) shutdown(readFailure(ec), std::nullopt);
       finish();
       return;
     }
     if (state_ == State::open) {
       if (!ws_.got_text()) {
-        shutdown("binary message", websocket::close_code::bad_payload);
+        shutdown("binary message", websocket::close_code::unknown_data);
       } else {
         const auto data = buffer_.cdata();
         const std::string_view message(static_cast<const char*>(data.data()), data.size());
@@ -199,6 +195,16 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     buffer_.consume(buffer_.size());
     // Reading goes on while closing, until the browser's close frame or an error.
     if (state_ == State::open || state_ == State::closing) read();
+  }
+
+  static std::string readFailure(beast::error_code ec) {
+    if (ec == websocket::error::closed) return "closed by the browser";
+    if (ec == asio::error::eof || ec == asio::error::connection_reset ||
+        ec == asio::error::not_connected) {
+      return "connection ended";
+    }
+    if (ec == beast::error::timeout) return "no answer from the browser (timed out)";
+    return "connection failed: " + ec.message();
   }
 
   void send(std::string message, std::function<void()> onSent) {
@@ -461,12 +467,21 @@ struct Server::Impl {
         acceptor(ioc),
         retry(ioc),
         shared(std::make_shared<Shared>()) {
-    const tcp::endpoint endpoint(asio::ip::make_address(options.address), options.port);
-    acceptor.open(endpoint.protocol());
+    beast::error_code ec;
+    const auto fail = [&ec](const char* what) {
+      if (ec) throw std::system_error(static_cast<std::error_code>(ec), what);
+    };
+    const tcp::endpoint endpoint(asio::ip::make_address(options.address, ec), options.port);
+    fail("address");
+    acceptor.open(endpoint.protocol(), ec);
+    fail("open");
     // Lets a restarted server take its port back at once (no second listener is allowed).
-    acceptor.set_option(asio::socket_base::reuse_address(true));
-    acceptor.bind(endpoint);
-    acceptor.listen(asio::socket_base::max_listen_connections);
+    acceptor.set_option(asio::socket_base::reuse_address(true), ec);
+    fail("reuse address");
+    acceptor.bind(endpoint, ec);
+    fail("bind");
+    acceptor.listen(asio::socket_base::max_listen_connections, ec);
+    fail("listen");
     address = options.address;
     shared->site.port = acceptor.local_endpoint().port();
     shared->site.staticRoot = std::move(options.staticRoot);

@@ -213,3 +213,23 @@ export async function eventually(fn, { timeoutMs = 10000, what = 'condition' } =
     await new Promise((r) => setTimeout(r, 20));
   }
 }
+
+// Runs `binary` to its end (for starts that must fail) in a fresh working folder.
+// Resolves { code, signal, stderr }; kills it after timeoutMs if it is still running.
+export async function runToExit(binary, args, { env = {}, timeoutMs = 10000 } = {}) {
+  const dir = makeWorkFolder();
+  const fullEnv = { ...process.env };
+  delete fullEnv.ADDR;
+  Object.assign(fullEnv, env);
+  const child = spawn(binary, args, { cwd: dir, env: fullEnv, stdio: ['ignore', 'ignore', 'pipe'] });
+  running.add(child);
+  let stderr = '';
+  child.stderr.setEncoding('utf8');
+  child.stderr.on('data', (d) => (stderr += d));
+  const timer = setTimeout(() => child.kill('SIGKILL'), timeoutMs);
+  const { code, signal } = await new Promise((res) => child.on('exit', (c, s) => res({ code: c, signal: s })));
+  clearTimeout(timer);
+  running.delete(child);
+  rmSync(dir, { recursive: true, force: true });
+  return { code, signal, stderr };
+}

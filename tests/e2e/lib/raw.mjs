@@ -6,9 +6,9 @@ import { randomBytes } from 'node:crypto';
 // Sends `text` as is on a new connection to 127.0.0.1:port and collects what comes back
 // until the server closes the connection (or timeoutMs passes).
 // Resolves { raw, closed } where closed says whether the server ended the connection.
-export function exchange(port, text, { timeoutMs = 5000, endAfter = null } = {}) {
+export function exchange(port, text, { timeoutMs = 5000, endAfter = null, host = '127.0.0.1' } = {}) {
   return new Promise((resolve, reject) => {
-    const socket = connect({ host: '127.0.0.1', port });
+    const socket = connect({ host, port });
     const chunks = [];
     let settled = false;
     const finish = (closed) => {
@@ -55,12 +55,13 @@ export function parseResponses(raw, methods = []) {
 }
 
 // One request; `headers` may override or drop (null) Host; Connection: close by default.
-export async function request(port, { method = 'GET', target = '/', headers = {}, body = '' } = {}) {
-  const all = { Host: `127.0.0.1:${port}`, Connection: 'close', ...headers };
+export async function request(port, { method = 'GET', target = '/', headers = {}, body = '', address = '127.0.0.1' } = {}) {
+  const hostName = address.includes(':') ? `[${address}]` : address;
+  const all = { Host: `${hostName}:${port}`, Connection: 'close', ...headers };
   let text = `${method} ${target} HTTP/1.1\r\n`;
   for (const [name, value] of Object.entries(all)) if (value !== null) text += `${name}: ${value}\r\n`;
   text += `\r\n${body}`;
-  const { raw, closed } = await exchange(port, text);
+  const { raw, closed } = await exchange(port, text, { host: address });
   const [response] = parseResponses(raw, [method]);
   if (!response) return { status: 0, headers: {}, body: '', closed };
   return { ...response, closed };
@@ -157,6 +158,8 @@ export class RawWebSocket {
       const payload = b.subarray(offset, offset + length);
       this.#buffer = b.subarray(offset + length);
       if (opcode === 0x8) {
+        // Answer the close like a browser does, once.
+        if (this.closeCode === null) this.sendFrame(0x8, payload.subarray(0, 2));
         this.closeCode = payload.length >= 2 ? payload.readUInt16BE(0) : 1005;
       } else if (opcode === 0x9) {
         this.sendFrame(0xa, payload);
