@@ -75,12 +75,56 @@ std::vector<std::uint32_t> BrowserModel::descendants(std::uint32_t root) const {
   return out;
 }
 
+bool BrowserModel::connected(std::uint32_t handle) const {
+  for (; handle != none; handle = at(handle).parent) {
+    if (handle == 0) return true;
+  }
+  return false;
+}
+
+BrowserModel::Placement BrowserModel::placement(std::uint32_t handle) const {
+  std::uint32_t root = handle;
+  while (at(root).parent != none) root = at(root).parent;
+  if (root == 0) return Placement::inDocument;
+  return at(root).leftDocument ? Placement::leftDocument : Placement::neverInDocument;
+}
+
+bool BrowserModel::disabledAt(std::uint32_t handle) const {
+  for (; handle != none; handle = at(handle).parent) {
+    const Node& n = at(handle);
+    if (!n.enabled && (n.tag == "button" || n.tag == "input")) return true;
+  }
+  return false;
+}
+
+bool BrowserModel::hiddenAt(std::uint32_t handle) const {
+  for (; handle != none; handle = at(handle).parent) {
+    for (const auto& [property, value] : at(handle).style) {
+      if (property == "display" && value == "none") return true;
+    }
+  }
+  return false;
+}
+
+std::string BrowserModel::textContent(std::uint32_t handle) const {
+  std::string out;
+  for (const std::uint32_t h : descendants(handle)) out += at(h).text;
+  return out;
+}
+
+void BrowserModel::orphan(std::uint32_t child, bool fromDocument) {
+  Node& n = get(child);
+  n.parent = none;
+  n.leftDocument = fromDocument;
+}
+
 void BrowserModel::detach(std::uint32_t handle) {
   Node& n = get(handle);
   if (n.parent == none) return;
+  const bool wasConnected = connected(handle);
   auto& siblings = get(n.parent).children;
   siblings.erase(std::find(siblings.begin(), siblings.end(), handle));
-  n.parent = none;
+  orphan(handle, wasConnected);
 }
 
 void BrowserModel::appendChild(std::uint32_t parent, std::uint32_t child) {
@@ -117,8 +161,8 @@ void BrowserModel::apply(const std::vector<Change>& changes) {
         setPair(get(c.element).attributes, c.name, c.value);
         break;
       case Kind::setText: {
-        Node& n = get(c.element);
-        for (const std::uint32_t child : n.children) get(child).parent = none;
+        const bool wasConnected = connected(c.element);
+        for (const std::uint32_t child : get(c.element).children) orphan(child, wasConnected);
         get(c.element).children.clear();
         get(c.element).text = c.value;
         break;
@@ -142,9 +186,10 @@ void BrowserModel::apply(const std::vector<Change>& changes) {
         for (const std::uint32_t child : c.children) appendChild(c.element, child);
         break;
       case Kind::replaceChildren: {
+        const bool wasConnected = connected(c.element);
         std::vector<std::uint32_t> old = std::move(get(c.element).children);
         get(c.element).children.clear();
-        for (const std::uint32_t child : old) get(child).parent = none;
+        for (const std::uint32_t child : old) orphan(child, wasConnected);
         for (const std::uint32_t child : c.children) appendChild(c.element, child);
         break;
       }

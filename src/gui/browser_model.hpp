@@ -32,7 +32,10 @@ class BrowserModel {
     std::uint32_t parent = none;
     std::vector<Event> events;
     bool present = false;
+    bool leftDocument = false;  // a detached root that was taken out of the document
   };
+
+  enum class Placement { inDocument, leftDocument, neverInDocument };
 
   BrowserModel();
 
@@ -45,12 +48,21 @@ class BrowserModel {
   bool isInput(std::uint32_t handle) const;
   void setValue(std::uint32_t handle, std::string_view value);
   std::vector<std::uint32_t> descendants(std::uint32_t root) const;
+  Placement placement(std::uint32_t handle) const;
+  // A disabled button or input at or above `handle` (the browser then reports no click).
+  bool disabledAt(std::uint32_t handle) const;
+  // display:none at or above `handle` (nothing there can be pointed at).
+  bool hiddenAt(std::uint32_t handle) const;
+  // The DOM's textContent: the texts of the element and everything inside, in document order.
+  std::string textContent(std::uint32_t handle) const;
   const std::string& title() const { return title_; }
   const std::vector<std::string>& styleSheets() const { return styleSheets_; }
   std::size_t size() const;
 
  private:
   Node& get(std::uint32_t handle);
+  bool connected(std::uint32_t handle) const;
+  void orphan(std::uint32_t child, bool fromDocument);
   void detach(std::uint32_t handle);
   void appendChild(std::uint32_t parent, std::uint32_t child);
 

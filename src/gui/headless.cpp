@@ -87,9 +87,25 @@ struct HeadlessWindow::Impl {
     checkOpen();
     sync();
     checkElement(element);
-    if (!browser.listens(element.handle(), event)) return;
-    driver.receive(protocol::encodeEvent(element.handle(), event));
+    const std::uint32_t h = element.handle();
+    if (browser.placement(h) == BrowserModel::Placement::neverInDocument) {
+      throw std::logic_error("gui: headless: " + std::string(protocol::eventName(event)) +
+                             " on an element that is not in the page");
+    }
+    // What the browser would not report: no listener, nothing to point at, a disabled control.
+    if (!browser.listens(h, event) || browser.hiddenAt(h)) return;
+    if (event == Event::click && browser.disabledAt(h)) return;
+    driver.receive(protocol::encodeEvent(h, event));
     settle();
+  }
+
+  std::vector<Element> find(const std::function<bool(const BrowserModel::Node&)>& match) {
+    sync();
+    std::vector<Element> out;
+    for (const std::uint32_t h : browser.descendants(0)) {
+      if (match(browser.at(h))) out.push_back(page().element(h));
+    }
+    return out;
   }
 
   BrowserModel browser;
@@ -181,6 +197,38 @@ std::vector<Element> HeadlessWindow::descendants(const Element& root) const {
     out.push_back(impl_->page().element(h));
   }
   return out;
+}
+
+std::vector<Element> HeadlessWindow::findById(std::string_view id) const {
+  return impl_->find([&](const BrowserModel::Node& n) { return n.id && *n.id == id; });
+}
+
+std::vector<Element> HeadlessWindow::findByClass(std::string_view cls) const {
+  return impl_->find([&](const BrowserModel::Node& n) {
+    if (!n.cls) return false;
+    std::string_view rest = *n.cls;
+    while (!rest.empty()) {
+      const std::size_t start = rest.find_first_not_of(" \t\n\f\r");
+      if (start == std::string_view::npos) break;
+      rest.remove_prefix(start);
+      const std::size_t end = std::min(rest.find_first_of(" \t\n\f\r"), rest.size());
+      if (rest.substr(0, end) == cls) return true;
+      rest.remove_prefix(end);
+    }
+    return false;
+  });
+}
+
+std::string HeadlessWindow::textContent(const Element& element) const {
+  impl_->sync();
+  impl_->checkElement(element);
+  return impl_->browser.textContent(element.handle());
+}
+
+bool HeadlessWindow::isInPage(const Element& element) const {
+  impl_->sync();
+  impl_->checkElement(element);
+  return impl_->browser.placement(element.handle()) == BrowserModel::Placement::inDocument;
 }
 
 std::vector<std::vector<Change>> HeadlessWindow::takeBatches() {

@@ -73,8 +73,11 @@ class HeadlessWindow {
   Window& window();
 
   // A user action as the browser reports it: the event's handlers run, the batch is
-  // sent, deferred actions run (each followed by its own batch). An action on an
-  // element without a handler for it is not reported, as in the browser.
+  // sent, deferred actions run (each followed by its own batch). As in the browser, an
+  // action is not reported on an element without a handler for it, inside display:none,
+  // or (clicks) on or inside a disabled button or input. An action on an element that was
+  // never in the page is a test error (std::logic_error), as is one on a released element;
+  // one on an element removed in a batch not yet confirmed is reported.
   void click(const Element& element);
   void mouseEnter(const Element& element);
   void mouseLeave(const Element& element);
@@ -96,6 +99,13 @@ class HeadlessWindow {
   std::vector<std::string> styleSheets() const;
   // All descendants of `root` (itself first) in document order.
   std::vector<Element> descendants(const Element& root) const;
+  // Elements of the page (from the body, in document order) with this id / class token.
+  std::vector<Element> findById(std::string_view id) const;
+  std::vector<Element> findByClass(std::string_view cls) const;
+  // The texts of the element and everything inside it, in document order (DOM textContent).
+  std::string textContent(const Element& element) const;
+  // In the document (reachable from the body), as the browser holds it.
+  bool isInPage(const Element& element) const;
 
   // The batches sent since the last call, decoded from the messages on the wire. When removed
   // elements are released, a batch of `release` changes follows the batch that removed them.

@@ -211,4 +211,60 @@ TEST(HeadlessWindow, DescendantsInDocumentOrder) {
   EXPECT_EQ(w.descendants(w.body()), (std::vector<Element>{w.body(), a, b, c, d}));
 }
 
+TEST(HeadlessWindow, ReportsUserActionsOnlyWhereTheBrowserWould) {
+  Element solve, icon, hidden, panel, loose;
+  std::vector<std::string> seen;
+  HeadlessWindow w([&](Window& win) {
+    solve = win.createElement("button");
+    icon = win.createElement("svg");
+    hidden = win.createElement("div");
+    panel = win.createElement("div");
+    loose = win.createElement("button");
+    solve.append(icon);
+    panel.append(hidden);
+    win.body().append({solve, panel});
+    solve.onClick([&] { seen.push_back("solve"); });
+    solve.onMouseEnter([&] { seen.push_back("enter"); });
+    icon.onClick([&] { seen.push_back("icon"); });
+    hidden.onClick([&] { seen.push_back("hidden"); });
+    loose.onClick([&] { seen.push_back("loose"); });
+  });
+  solve.setEnabled(false);
+  w.click(solve);
+  w.click(icon);  // inside the disabled button
+  w.mouseEnter(solve);
+  panel.setStyle("display", "none");
+  w.click(hidden);
+  EXPECT_EQ(seen, std::vector<std::string>{"enter"});
+  solve.setEnabled(true);
+  panel.setStyle("display", "flex");
+  w.click(solve);
+  w.click(hidden);
+  EXPECT_EQ(seen, (std::vector<std::string>{"enter", "solve", "hidden"}));
+  EXPECT_THROW(w.click(loose), std::logic_error);  // never attached: the test forgot something
+  EXPECT_FALSE(w.isInPage(loose));
+  EXPECT_TRUE(w.isInPage(icon));
+}
+
+TEST(HeadlessWindow, FindsElementsByIdAndClassInDocumentOrder) {
+  Element a, b, c, loose;
+  HeadlessWindow w([&](Window& win) {
+    a = win.createElement("div");
+    b = win.createElement("label");
+    c = win.createElement("label");
+    loose = win.createElement("div");
+    a.setId("logPanel").setClass("columnDirection  logPanel");
+    b.setId("logPanel").setClass("autoWidthLabel").setText("LogNo.");
+    c.setClass("autoWidthLabel x").setText("1");
+    loose.setId("logPanel");  // not in the page
+    a.append({b, c});
+    win.body().append(a);
+  });
+  EXPECT_EQ(w.findById("logPanel"), (std::vector<Element>{a, b}));
+  EXPECT_EQ(w.findByClass("autoWidthLabel"), (std::vector<Element>{b, c}));
+  EXPECT_EQ(w.findByClass("logPanel"), std::vector<Element>{a});
+  EXPECT_TRUE(w.findByClass("auto").empty());
+  EXPECT_EQ(w.textContent(a), "LogNo.1");
+}
+
 }  // namespace
