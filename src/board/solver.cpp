@@ -1,0 +1,647 @@
+#include "board/solver.hpp"
+
+#include "board/geometry.hpp"
+#include "board/rules.hpp"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+
+namespace board {
+namespace {
+
+constexpr int kCells = 81;
+constexpr int kUnits = 27;
+constexpr std::uint16_t kAllDigits = 0x1FF;
+
+constexpr int rowOf(int i) { return i / 9; }
+constexpr int colOf(int i) { return i % 9; }
+constexpr int boxOf(int i) { return (i / 27) * 3 + (i % 9) / 3; }
+
+struct Tables {
+  std::array<std::array<std::uint8_t, 20>, kCells> peers{};
+  std::array<std::array<std::uint8_t, 9>, kUnits> unitCells{};
+  std::array<std::uint32_t, kCells> unitsOfCell{};  // bit u set when the cell lies in unit u
+  // The 54 meetings of a row or column with an area (27 row ones, then 27 column ones): their
+  // three cells, the other six cells of the area and the other six cells of the line.
+  std::array<std::array<std::uint8_t, 3>, 54> meetCells{};
+  std::array<std::array<std::uint8_t, 6>, 54> meetRestOfArea{};
+  std::array<std::array<std::uint8_t, 6>, 54> meetRestOfLine{};
+  std::array<std::array<std::uint8_t, 3>, 18> lineMeets{};  // per row, then per column
+  std::array<std::array<std::uint8_t, 6>, 9> areaMeets{};   // 3 row meetings, 3 column ones
+};
+
+constexpr Tables makeTables() {
+  Tables t;
+  for (int i = 0; i < kCells; ++i) {
+    int k = 0;
+    for (int j = 0; j < kCells; ++j) {
+      if (j != i && (rowOf(j) == rowOf(i) || colOf(j) == colOf(i) || boxOf(j) == boxOf(i)))
+        t.peers[i][k++] = static_cast<std::uint8_t>(j);
+    }
+    t.unitsOfCell[i] = (1U << rowOf(i)) | (1U << (9 + colOf(i))) | (1U << (18 + boxOf(i)));
+  }
+  std::array<int, kUnits> fill{};
+  for (int i = 0; i < kCells; ++i) {
+    for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)})
+      t.unitCells[u][fill[u]++] = static_cast<std::uint8_t>(i);
+  }
+  std::array<int, 9> areaFill{};
+  for (int m = 0; m < 54; ++m) {
+    const bool isRow = m < 27;
+    const int line = (m % 27) / 3;
+    const int k = m % 3;
+    const int area = isRow ? (line / 3) * 3 + k : k * 3 + line / 3;
+    std::array<int, 9> lineCells{};
+    for (int j = 0; j < 9; ++j) lineCells[j] = isRow ? line * 9 + j : j * 9 + line;
+    int a = 0;
+    int b = 0;
+    for (int j = 0; j < 9; ++j) {
+      if (j / 3 == k)
+        t.meetCells[m][a++] = static_cast<std::uint8_t>(lineCells[j]);
+      else
+        t.meetRestOfLine[m][b++] = static_cast<std::uint8_t>(lineCells[j]);
+    }
+    int r = 0;
+    for (const std::uint8_t p : t.unitCells[18 + area]) {
+      if (!(isRow ? rowOf(p) == line : colOf(p) == line)) t.meetRestOfArea[m][r++] = p;
+    }
+    t.lineMeets[isRow ? line : 9 + line][k] = static_cast<std::uint8_t>(m);
+    t.areaMeets[area][areaFill[area]++] = static_cast<std::uint8_t>(m);
+  }
+  return t;
+}
+
+constexpr Tables kTables = makeTables();
+
+// A set of cell indexes 0..80.
+struct CellSet {
+  std::uint64_t lo = 0;
+  std::uint64_t hi = 0;
+
+  bool test(int i) const { return i < 64 ? (lo >> i) & 1U : (hi >> (i - 64)) & 1U; }
+  void flip(int i) {
+    if (i < 64)
+      lo ^= std::uint64_t{1} << i;
+    else
+      hi ^= std::uint64_t{1} << (i - 64);
+  }
+  bool empty() const { return (lo | hi) == 0; }
+  int highest() const { return hi != 0 ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(lo); }
+};
+
+bool single(std::uint16_t bits) { return (bits & (bits - 1)) == 0; }
+
+bool onBoard(CellPos pos) {
+  const Int r = containRowNo(pos);
+  const Int c = containColumnNo(pos);
+  return r >= 0 && r < gridLineLength && c >= 0 && c < gridLineLength;
+}
+
+}  // namespace
+
+// The search keeps two views of a node.
+// The exact view is what decides the order: the values placed per row, column and area, and for
+// every empty cell its count of distinct peer values, kept in buckets so that the chosen cell
+// (greatest count, the last in row-major order among equals) is found without a scan.
+// The domain view only serves to cut subtrees that hold no answer: per cell the digits it can
+// still take in an answer, narrowed by singles. It never changes the chosen cell or the order in
+// which a node's candidates are tried; it only skips candidates that cannot lead to an answer.
+class Solutions::Search {
+ public:
+  explicit Search(Board input) : input_(std::move(input)) {}
+
+  std::optional<Board> next() {
+    switch (phase_) {
+      case Phase::done:
+        return std::nullopt;
+      case Phase::start:
+        if (!setUp()) {
+          phase_ = Phase::done;
+          if (rootComplete_) return input_;
+          return std::nullopt;
+        }
+        return run(Step::descend);
+      case Phase::answered:
+        return run(Step::advance);
+    }
+    return std::nullopt;
+  }
+
+ private:
+  enum class Phase { start, answered, done };
+  enum class Step { descend, advance };
+
+  struct Domains {
+    std::array<std::uint16_t, kCells> bits{};  // digits 1..9 as bits 0..8
+    CellSet open;  // cells empty at the root whose digit is not settled here
+  };
+
+  struct Level {
+    std::uint8_t cell = 0;
+    std::uint8_t value = 0;  // 0 while nothing is placed
+    std::uint8_t dom = 0;    // the domains this node starts from
+    std::uint8_t childDom = 0;
+    std::uint16_t remaining = 0;
+    bool audited = false;  // its current child is known to have an answer
+  };
+
+  // --- set-up ------------------------------------------------------------------------------
+
+  // Returns false when the enumeration is decided at once (complete input or no answers).
+  bool setUp() {
+    std::array<bool, kCells> held{};
+    std::array<std::vector<Int>, kCells> outOfRange;
+    bool anyOutOfRange = false;
+    std::array<std::uint16_t, kUnits> unitGiven{};
+    for (const Cell& cell : input_.unBoard) {
+      const auto& [pos, val] = cell.unCell;
+      const Int v = val.unCellVal;
+      const bool inRange = v >= 1 && v <= 9;
+      anyOutOfRange = anyOutOfRange || !inRange;
+      const auto note = [&](int p) {
+        if (inRange)
+          givenMask_[p] |= static_cast<std::uint16_t>(1U << (v - 1));
+        else
+          outOfRange[p].push_back(v);
+      };
+      if (onBoard(pos)) {
+        const int i = static_cast<int>(containRowNo(pos) * 9 + containColumnNo(pos));
+        held[i] = true;
+        for (const std::uint8_t p : kTables.peers[i]) note(p);
+        if (inRange) {
+          const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
+          for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)}) unitGiven[u] |= bit;
+        }
+      } else {
+        for (int p = 0; p < kCells; ++p)
+          if (isAroundCell(gridIndexs[p], pos)) note(p);
+      }
+    }
+    emptyCount_ = 0;
+    for (int p = 0; p < kCells; ++p) {
+      if (held[p]) continue;
+      rootEmpty_.flip(p);
+      empty_.flip(p);
+      ++emptyCount_;
+    }
+    if (emptyCount_ == 0) {
+      rootComplete_ = true;
+      return false;
+    }
+
+    // Counts: a cell's count is its base (distinct given values around it) plus the number of
+    // placed digits around it that the givens do not already show. Buckets are ranked by count.
+    std::array<std::size_t, kCells> base{};
+    std::vector<std::size_t> counts;
+    for (int p = 0; p < kCells; ++p) {
+      if (!rootEmpty_.test(p)) continue;
+      std::size_t distinctOut = 0;
+      if (anyOutOfRange) {
+        auto& vs = outOfRange[p];
+        std::sort(vs.begin(), vs.end());
+        distinctOut = static_cast<std::size_t>(std::unique(vs.begin(), vs.end()) - vs.begin());
+      }
+      base[p] = static_cast<std::size_t>(std::popcount(givenMask_[p])) + distinctOut;
+      for (std::size_t k = 0; k <= 9; ++k) counts.push_back(base[p] + k);
+    }
+    std::sort(counts.begin(), counts.end());
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    buckets_.assign(counts.size(), CellSet{});
+    for (int p = 0; p < kCells; ++p) {
+      if (!rootEmpty_.test(p)) continue;
+      for (std::size_t k = 0; k <= 9; ++k) {
+        const auto at = std::lower_bound(counts.begin(), counts.end(), base[p] + k);
+        rank_[p][k] = static_cast<std::uint16_t>(at - counts.begin());
+      }
+      buckets_[rank_[p][0]].flip(p);
+      top_ = std::max<std::size_t>(top_, rank_[p][0]);
+    }
+
+    // Domains at the root, and the units in which every missing digit must appear: those with
+    // as many empty cells as digits absent from their givens. A unit with a clash or a value
+    // outside 1..9 among its givens has fewer empty cells than missing digits and is left out.
+    Domains& root = doms_[0];
+    root.open = rootEmpty_;
+    for (int u = 0; u < kUnits; ++u) {
+      missing_[u] = static_cast<std::uint16_t>(kAllDigits & ~unitGiven[u]);
+      int empties = 0;
+      for (const std::uint8_t p : kTables.unitCells[u]) empties += rootEmpty_.test(p) ? 1 : 0;
+      const int needed = std::popcount(missing_[u]);
+      if (empties > needed) return false;  // the placed digits of a unit are distinct
+      if (empties == needed) tight_ |= 1U << u;
+    }
+    Propagation prop(root, *this);
+    for (int p = 0; p < kCells; ++p) {
+      if (!rootEmpty_.test(p)) continue;
+      root.bits[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
+      if (root.bits[p] == 0) return false;
+    }
+    for (int p = 0; p < kCells; ++p)
+      if (rootEmpty_.test(p) && single(root.bits[p])) prop.assign(p, root.bits[p]);
+    prop.dirty = tight_;
+    return prop.run(true);
+  }
+
+  // --- domain view -------------------------------------------------------------------------
+
+  struct Propagation {
+    Domains& d;
+    const Search& s;
+    std::array<std::uint8_t, kCells> queue{};
+    int head = 0;
+    int tail = 0;
+    std::uint32_t dirty = 0;
+
+    Propagation(Domains& domains, const Search& search) : d(domains), s(search) {}
+
+    void assign(int p, std::uint16_t bit) {
+      d.bits[p] = bit;
+      d.open.flip(p);
+      queue[tail++] = static_cast<std::uint8_t>(p);
+      dirty |= kTables.unitsOfCell[p];
+    }
+
+    bool drain() {
+      while (head < tail) {
+        const int x = queue[head++];
+        const std::uint16_t bit = d.bits[x];
+        for (const std::uint8_t p : kTables.peers[x]) {
+          if (d.open.test(p)) {
+            if ((d.bits[p] & bit) == 0) continue;
+            d.bits[p] = static_cast<std::uint16_t>(d.bits[p] & ~bit);
+            dirty |= kTables.unitsOfCell[p];
+            if (d.bits[p] == 0) return false;
+            if (single(d.bits[p])) assign(p, d.bits[p]);
+          } else if (s.rootEmpty_.test(p) && d.bits[p] == bit) {
+            return false;
+          }
+        }
+      }
+      return true;
+    }
+
+    // Removes digits from cells outside a line-area meeting when a unit that needs them has
+    // them nowhere else: only the unit's cells of the meeting can hold them.
+    bool eliminate(const std::array<std::uint8_t, 6>& cells, std::uint16_t digits, bool& changed) {
+      for (const std::uint8_t p : cells) {
+        if (!d.open.test(p) || (d.bits[p] & digits) == 0) continue;
+        d.bits[p] = static_cast<std::uint16_t>(d.bits[p] & ~digits);
+        dirty |= kTables.unitsOfCell[p];
+        changed = true;
+        if (d.bits[p] == 0) return false;
+        if (single(d.bits[p])) assign(p, d.bits[p]);
+      }
+      return true;
+    }
+
+    bool lockedCandidates(bool& changed) {
+      std::array<std::uint16_t, 54> seg{};
+      for (int m = 0; m < 54; ++m) {
+        std::uint16_t bits = 0;
+        for (const std::uint8_t p : kTables.meetCells[m])
+          if (d.open.test(p)) bits = static_cast<std::uint16_t>(bits | d.bits[p]);
+        seg[m] = bits;
+      }
+      // Open cells hold only digits their units still need, so in a tight unit a digit found
+      // in one meeting alone must go there.
+      const auto confined = [&](std::uint16_t a, std::uint16_t b, std::uint16_t c) {
+        return static_cast<std::uint16_t>(a & ~(b | c));
+      };
+      for (int u = 0; u < 18; ++u) {
+        if ((s.tight_ & (1U << u)) == 0) continue;
+        const auto& ms = kTables.lineMeets[u];
+        for (int k = 0; k < 3; ++k) {
+          const std::uint16_t x = confined(seg[ms[k]], seg[ms[(k + 1) % 3]], seg[ms[(k + 2) % 3]]);
+          if (x != 0 && !eliminate(kTables.meetRestOfArea[ms[k]], x, changed)) return false;
+        }
+      }
+      for (int b = 0; b < 9; ++b) {
+        if ((s.tight_ & (1U << (18 + b))) == 0) continue;
+        const auto& ms = kTables.areaMeets[b];
+        for (int g = 0; g < 6; g += 3) {
+          for (int k = 0; k < 3; ++k) {
+            const std::uint16_t x =
+                confined(seg[ms[g + k]], seg[ms[g + (k + 1) % 3]], seg[ms[g + (k + 2) % 3]]);
+            if (x != 0 && !eliminate(kTables.meetRestOfLine[ms[g + k]], x, changed)) return false;
+          }
+        }
+      }
+      return true;
+    }
+
+    bool run(bool withLocked) {
+      for (;;) {
+        if (!singles()) return false;
+        if (!withLocked) return true;
+        bool changed = false;
+        if (!lockedCandidates(changed)) return false;
+        if (!changed) return true;
+      }
+    }
+
+    bool singles() {
+      if (!drain()) return false;
+      std::uint32_t todo = dirty & s.tight_;
+      while (todo != 0) {
+        const int u = std::countr_zero(todo);
+        dirty &= ~(1U << u);
+        std::uint16_t once = 0;
+        std::uint16_t twice = 0;
+        std::uint16_t settled = 0;
+        for (const std::uint8_t p : kTables.unitCells[u]) {
+          if (d.open.test(p)) {
+            twice = static_cast<std::uint16_t>(twice | (once & d.bits[p]));
+            once = static_cast<std::uint16_t>(once | d.bits[p]);
+          } else if (s.rootEmpty_.test(p)) {
+            settled = static_cast<std::uint16_t>(settled | d.bits[p]);
+          }
+        }
+        const std::uint16_t needed = static_cast<std::uint16_t>(s.missing_[u] & ~settled);
+        if ((needed & ~once) != 0) return false;
+        const std::uint16_t hidden = static_cast<std::uint16_t>(needed & once & ~twice);
+        if (hidden != 0) {
+          const std::uint16_t bit = static_cast<std::uint16_t>(hidden & -hidden);
+          for (const std::uint8_t p : kTables.unitCells[u]) {
+            if (d.open.test(p) && (d.bits[p] & bit) != 0) {
+              assign(p, bit);
+              break;
+            }
+          }
+          if (!drain()) return false;
+          dirty |= 1U << u;
+        }
+        todo = dirty & s.tight_;
+      }
+      return true;
+    }
+  };
+
+  // --- exact view --------------------------------------------------------------------------
+
+  std::uint16_t used(int p) const {
+    return static_cast<std::uint16_t>(givenMask_[p] | rowMask_[rowOf(p)] | colMask_[colOf(p)] |
+                                      boxMask_[boxOf(p)]);
+  }
+
+  void place(int c, int v) {
+    const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
+    for (const std::uint8_t p : kTables.peers[c]) {
+      if (!empty_.test(p) || (used(p) & bit) != 0) continue;
+      buckets_[rank_[p][level_[p]]].flip(p);
+      const std::uint16_t r = rank_[p][++level_[p]];
+      buckets_[r].flip(p);
+      if (r > top_) top_ = r;
+    }
+    buckets_[rank_[c][level_[c]]].flip(c);
+    empty_.flip(c);
+    --emptyCount_;
+    rowMask_[rowOf(c)] |= bit;
+    colMask_[colOf(c)] |= bit;
+    boxMask_[boxOf(c)] |= bit;
+  }
+
+  void unplace(int c, int v) {
+    const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
+    rowMask_[rowOf(c)] = static_cast<std::uint16_t>(rowMask_[rowOf(c)] & ~bit);
+    colMask_[colOf(c)] = static_cast<std::uint16_t>(colMask_[colOf(c)] & ~bit);
+    boxMask_[boxOf(c)] = static_cast<std::uint16_t>(boxMask_[boxOf(c)] & ~bit);
+    for (const std::uint8_t p : kTables.peers[c]) {
+      if (!empty_.test(p) || (used(p) & bit) != 0) continue;
+      buckets_[rank_[p][level_[p]]].flip(p);
+      buckets_[rank_[p][--level_[p]]].flip(p);
+    }
+    const std::uint16_t r = rank_[c][level_[c]];
+    buckets_[r].flip(c);
+    if (r > top_) top_ = r;
+    empty_.flip(c);
+    ++emptyCount_;
+  }
+
+  int choose() {
+    while (buckets_[top_].empty()) --top_;
+    return buckets_[top_].highest();
+  }
+
+  // --- dead-subtree audit ------------------------------------------------------------------
+
+  // Whether the domains admit a completion: a free-order search (fewest digits first) with the
+  // same narrowing. It only answers yes or no, so its order does not matter.
+  bool completable(const Domains& start) {
+    scratch_[0] = start;
+    return completableFrom(0);
+  }
+
+  bool completableFrom(int d) {
+    const Domains& cur = scratch_[d];
+    if (cur.open.empty()) return true;
+    int best = -1;
+    int bestCount = 10;
+    for (int half = 0; half < 2 && bestCount > 2; ++half) {
+      std::uint64_t bits = half == 0 ? cur.open.lo : cur.open.hi;
+      while (bits != 0) {
+        const int p = std::countr_zero(bits) + 64 * half;
+        bits &= bits - 1;
+        const int count = std::popcount(cur.bits[p]);
+        if (count < bestCount) {
+          best = p;
+          bestCount = count;
+          if (count <= 2) break;
+        }
+      }
+    }
+    std::uint16_t remaining = cur.bits[best];
+    while (remaining != 0) {
+      const std::uint16_t bit = static_cast<std::uint16_t>(remaining & -remaining);
+      remaining = static_cast<std::uint16_t>(remaining ^ bit);
+      Domains& next = scratch_[d + 1];
+      next = cur;
+      Propagation prop(next, *this);
+      prop.assign(best, bit);
+      if (prop.run(true) && completableFrom(d + 1)) return true;
+    }
+    return false;
+  }
+
+  enum class Audit { keep, cut, rootDead };
+
+  // Called when much work has passed without an answer: from the root down, find the first node
+  // on the path whose subtree has no answer at all and drop the path below it. Nodes found to
+  // have answers are remembered, so each node is audited at most once.
+  Audit audit() {
+    work_ = 0;
+    if (!rootAudited_) {
+      if (!completable(doms_[0])) return Audit::rootDead;
+      rootAudited_ = true;
+    }
+    for (int l = 0; l < depth_; ++l) {
+      Level& level = levels_[l];
+      if (level.audited) continue;
+      if (completable(doms_[level.childDom])) {
+        level.audited = true;
+        continue;
+      }
+      while (depth_ > l + 1) {
+        Level& top = levels_[depth_ - 1];
+        unplace(top.cell, top.value);
+        top.value = 0;
+        --depth_;
+      }
+      return Audit::cut;
+    }
+    return Audit::keep;
+  }
+
+  // --- the walk ----------------------------------------------------------------------------
+
+  std::optional<Board> run(Step step) {
+    for (;;) {
+      if (step == Step::descend) {
+        if (emptyCount_ == 0) {
+          phase_ = Phase::answered;
+          work_ = 0;
+          return answer();
+        }
+        const int c = choose();
+        Level& level = levels_[depth_];
+        level.cell = static_cast<std::uint8_t>(c);
+        level.value = 0;
+        level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
+        // Every digit outside the domain leads to no answer, and the domain never holds a digit
+        // that the exact view excludes, so this is the node's candidate list minus dead ends.
+        level.remaining = doms_[level.dom].bits[c];
+        ++depth_;
+      }
+      step = Step::advance;
+      Level& level = levels_[depth_ - 1];
+      if (level.value != 0) {
+        unplace(level.cell, level.value);
+        level.value = 0;
+      }
+      bool placed = false;
+      while (level.remaining != 0) {
+        const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
+        level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
+        ++work_;
+        const Domains& from = doms_[level.dom];
+        if (!from.open.test(level.cell)) {
+          level.childDom = level.dom;  // already settled: nothing to narrow
+        } else {
+          Domains& to = doms_[level.dom + 1];
+          to = from;
+          Propagation prop(to, *this);
+          prop.assign(level.cell, bit);
+          if (!prop.run(kLockedInWalk)) continue;
+          level.childDom = static_cast<std::uint8_t>(level.dom + 1);
+        }
+        level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
+        level.audited = false;
+        place(level.cell, level.value);
+        placed = true;
+        break;
+      }
+      if (placed) {
+        if (work_ > kAuditAfter) {
+          const Audit result = audit();
+          if (result == Audit::rootDead) {
+            phase_ = Phase::done;
+            return std::nullopt;
+          }
+          if (result == Audit::cut) continue;  // advance the node above the dropped subtree
+        }
+        step = Step::descend;
+        continue;
+      }
+      --depth_;
+      if (depth_ == 0) {
+        phase_ = Phase::done;
+        return std::nullopt;
+      }
+    }
+  }
+
+  Board answer() const {
+    std::vector<Cell> cells;
+    cells.reserve(static_cast<std::size_t>(depth_) + input_.unBoard.size());
+    for (int i = depth_ - 1; i >= 0; --i) {
+      const Level& level = levels_[i];
+      cells.emplace_back(CellPos(rowOf(level.cell), colOf(level.cell)), CellVal(level.value));
+    }
+    cells.insert(cells.end(), input_.unBoard.begin(), input_.unBoard.end());
+    return Board(std::move(cells));
+  }
+
+  Board input_;
+  Phase phase_ = Phase::start;
+  bool rootComplete_ = false;
+
+  // fixed for the whole search
+  std::array<std::uint16_t, kCells> givenMask_{};
+  std::array<std::array<std::uint16_t, 10>, kCells> rank_{};
+  std::array<std::uint16_t, kUnits> missing_{};
+  std::uint32_t tight_ = 0;
+  CellSet rootEmpty_;
+
+  // exact view
+  std::array<std::uint16_t, 9> rowMask_{};
+  std::array<std::uint16_t, 9> colMask_{};
+  std::array<std::uint16_t, 9> boxMask_{};
+  std::array<std::uint8_t, kCells> level_{};
+  std::vector<CellSet> buckets_;
+  std::size_t top_ = 0;
+  CellSet empty_;
+  int emptyCount_ = 0;
+
+  // domain view per depth, and the path
+  std::array<Domains, kCells + 1> doms_{};
+  std::array<Level, kCells> levels_{};
+  int depth_ = 0;
+
+  // audit of dead subtrees
+  static constexpr std::size_t kAuditAfter = 64;  // tries without an answer before an audit
+  static constexpr bool kLockedInWalk = true;
+  std::size_t work_ = 0;
+  bool rootAudited_ = false;
+  std::array<Domains, kCells + 1> scratch_{};
+};
+
+Solutions::iterator::iterator(Solutions* owner) : owner_(owner), current_(owner->next()) {}
+
+Solutions::iterator& Solutions::iterator::operator++() {
+  current_ = owner_->next();
+  return *this;
+}
+
+Solutions::Solutions(Board board) : search_(std::make_unique<Search>(std::move(board))) {}
+Solutions::Solutions(Solutions&&) noexcept = default;
+Solutions& Solutions::operator=(Solutions&&) noexcept = default;
+Solutions::~Solutions() = default;
+
+std::optional<Board> Solutions::next() {
+  if (!search_) return std::nullopt;
+  return search_->next();
+}
+
+Solutions sudokuSolve(Board board) { return Solutions(std::move(board)); }
+
+std::vector<Board> takeAnswers(Board board, std::size_t limit) {
+  std::vector<Board> out;
+  if (limit == 0) return out;
+  Solutions solutions = sudokuSolve(std::move(board));
+  while (out.size() < limit) {
+    std::optional<Board> answer = solutions.next();
+    if (!answer) break;
+    out.push_back(std::move(*answer));
+  }
+  return out;
+}
+
+CellMap convertBoardToCellMap(const Board& board) {
+  CellMap map;
+  for (const Cell& cell : board.unBoard)
+    map.insert_or_assign(cell.unCell.first, cell.unCell.second);
+  return map;
+}
+
+}  // namespace board

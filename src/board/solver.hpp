@@ -1,0 +1,69 @@
+#pragma once
+
+#include "board/types.hpp"
+
+#include <cstddef>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace board {
+
+// The complete boards that extend a board, produced on demand in the solver's fixed order.
+// Each answer lists the placed cells, the last placed first, followed by the input's cells in
+// input order. Asking for the next answer resumes the search; dropping the object stops it.
+class Solutions {
+ public:
+  class iterator {
+   public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = Board;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Board*;
+    using reference = const Board&;
+
+    iterator() = default;
+    const Board& operator*() const { return *current_; }
+    const Board* operator->() const { return &*current_; }
+    iterator& operator++();
+    void operator++(int) { ++*this; }
+    friend bool operator==(const iterator& it, std::default_sentinel_t) {
+      return !it.current_.has_value();
+    }
+
+   private:
+    friend class Solutions;
+    explicit iterator(Solutions* owner);
+    Solutions* owner_ = nullptr;
+    std::optional<Board> current_;
+  };
+
+  explicit Solutions(Board board);
+  Solutions(Solutions&&) noexcept;
+  Solutions& operator=(Solutions&&) noexcept;
+  Solutions(const Solutions&) = delete;
+  Solutions& operator=(const Solutions&) = delete;
+  ~Solutions();
+
+  // The next answer, or nullopt once the enumeration is exhausted.
+  std::optional<Board> next();
+
+  // Single pass: begin() takes the next answer from where the enumeration stands.
+  iterator begin() { return iterator(this); }
+  std::default_sentinel_t end() const { return {}; }
+
+ private:
+  class Search;
+  std::unique_ptr<Search> search_;
+};
+
+Solutions sudokuSolve(Board board);
+
+// The first `limit` answers of sudokuSolve (fewer when there are fewer).
+std::vector<Board> takeAnswers(Board board, std::size_t limit);
+
+// Position → value of every cell in list order; a later cell at the same position wins.
+CellMap convertBoardToCellMap(const Board& board);
+
+}  // namespace board
