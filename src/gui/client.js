@@ -7,6 +7,9 @@
 //   [4,h,text] textContent [5,h,value] value     [6,h,0|1] enabled      [7,h,prop,value] style
 //   [8,p,c...] append     [9,p,c...] replace children                  [10,h] remove
 //   [11,h,k] listen       [12,title] title       [13,href] style sheet  [14,h] forget h and its subtree
+// The fixed-size ops other than create may leave out h (one item fewer): they then apply to the
+// element the previous op named, e.g. [0,7,"div"],[2,"cell"],[11,0] creates 7, sets its class
+// and listens for its clicks. Each batch starts without a previous element.
 // Browser -> server:
 //   {"t":"e","h":h,"k":"click"|"mouseenter"|"mouseleave"}  an event of element h
 //   {"t":"i","h":h,"v":value}  the value of input h after each edit, so the server's copy is
@@ -111,43 +114,56 @@
     return list;
   }
 
+  // Items of each fixed-size op in full; one fewer means the previous op's element.
+  var FULL = [3, 3, 3, 4, 3, 3, 3, 4, 0, 0, 2, 3, 2, 2, 2];
+
   function apply(batch) {
     var ops = batch.o;
+    var current;
     for (var i = 0; i < ops.length; i++) {
       var op = ops[i];
-      switch (op[0]) {
-        case 0: create(op[1], op[2]); break;
-        case 1: node(op[1]).setAttribute('id', op[2]); break;
-        case 2: node(op[1]).setAttribute('class', op[2]); break;
-        case 3: node(op[1]).setAttribute(op[2], op[3]); break;
-        case 4: node(op[1]).textContent = op[2]; break;
-        case 5: node(op[1]).value = op[2]; break;
-        case 6: node(op[1]).disabled = !op[2]; break;
-        case 7: node(op[1]).style.setProperty(op[2], op[3]); break;
+      var code = op[0];
+      if (code === 12) { document.title = op[1]; continue; }
+      if (code === 13) {
+        var link = document.createElement('link');
+        link.rel = 'stylesheet';
+        link.type = 'text/css';
+        link.href = op[1];
+        document.head.appendChild(link);
+        continue;
+      }
+      var a = 2;  // index of the first operand
+      if (code !== 0 && op.length === FULL[code] - 1) {
+        if (current === undefined) throw new Error('op without an element');
+        a = 1;
+      } else {
+        current = op[1];
+      }
+      var h = current;
+      switch (code) {
+        case 0: create(h, op[2]); break;
+        case 1: node(h).setAttribute('id', op[a]); break;
+        case 2: node(h).setAttribute('class', op[a]); break;
+        case 3: node(h).setAttribute(op[a], op[a + 1]); break;
+        case 4: node(h).textContent = op[a]; break;
+        case 5: node(h).value = op[a]; break;
+        case 6: node(h).disabled = !op[a]; break;
+        case 7: node(h).style.setProperty(op[a], op[a + 1]); break;
         case 8: {
-          var parent = node(op[1]);
+          var parent = node(h);
           if (op.length === 3) parent.appendChild(node(op[2]));
           else parent.append.apply(parent, children(op));
           break;
         }
         case 9: {
-          var target = node(op[1]);
+          var target = node(h);
           target.replaceChildren.apply(target, children(op));
           break;
         }
-        case 10: node(op[1]).remove(); break;
-        case 11: listen(op[1], op[2]); break;
-        case 12: document.title = op[1]; break;
-        case 13: {
-          var link = document.createElement('link');
-          link.rel = 'stylesheet';
-          link.type = 'text/css';
-          link.href = op[1];
-          document.head.appendChild(link);
-          break;
-        }
-        case 14: release(op[1]); break;
-        default: throw new Error('unknown op ' + op[0]);
+        case 10: node(h).remove(); break;
+        case 11: listen(h, op[a]); break;
+        case 14: release(h); break;
+        default: throw new Error('unknown op ' + code);
       }
     }
     send({t: 'a', b: batch.b});

@@ -84,8 +84,12 @@ void Page::beginOp(int op, std::uint32_t handle) {
   if (!ops_.empty()) ops_ += ',';
   ops_ += '[';
   appendNumber(ops_, static_cast<std::uint64_t>(op));
-  ops_ += ',';
-  appendNumber(ops_, handle);
+  // The fixed-size ops leave out the handle when it is the previous op's element.
+  if (handle != current_ || op == opCreate || op == opAppend || op == opReplaceChildren) {
+    ops_ += ',';
+    appendNumber(ops_, handle);
+  }
+  current_ = handle;
 }
 
 // --- lookup ---
@@ -393,6 +397,7 @@ std::string Page::takeBatch() {
   ops_.clear();
   if (ops_.capacity() > 64 * 1024) ops_.shrink_to_fit();  // a big page build keeps no big buffer
   lastAppendEnd_ = std::string::npos;
+  current_ = none;
   unconfirmed_.push_back(Sent{batch, std::move(removedNow_)});
   removedNow_.clear();
   return message;

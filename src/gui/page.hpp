@@ -121,6 +121,7 @@ class Page {
   // Position in ops_ just after the last append op, to extend it with further children.
   std::size_t lastAppendEnd_ = std::string::npos;
   std::uint32_t lastAppendParent_ = none;
+  std::uint32_t current_ = none;  // the element of the previous op in ops_
   std::uint64_t nextBatch_ = 1;
   std::vector<std::uint32_t> removedNow_;  // removed in the batch being built
   struct Sent {

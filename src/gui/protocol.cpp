@@ -66,6 +66,29 @@ std::string toString(const json::string& s) { return std::string(s.data(), s.siz
 
 }  // namespace
 
+std::size_t fullSize(int op) {
+  switch (op) {
+    case opSetId:
+    case opSetClass:
+    case opSetText:
+    case opSetValue:
+    case opSetEnabled:
+    case opListen:
+    case opCreate:
+      return 3;
+    case opSetAttribute:
+    case opSetStyle:
+      return 4;
+    case opRemove:
+    case opRelease:
+    case opSetTitle:
+    case opLinkStyleSheet:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
 std::string_view eventName(Event event) { return eventNames[static_cast<std::size_t>(event)]; }
 
 std::optional<Event> eventFromName(std::string_view name) {
@@ -144,6 +167,7 @@ std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* e
       return err = "batch: bad b or o", std::nullopt;
     DecodedBatch out;
     out.batch = *asUnsigned(*b);
+    std::optional<std::uint32_t> current;
     for (const json::value& opValue : o->get_array()) {
       const json::array* op = opValue.if_array();
       if (!op || op->empty()) return err = "batch: op is not a non-empty array", std::nullopt;
@@ -151,8 +175,10 @@ std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* e
       if (!code || *code > opRelease) return err = "batch: unknown opcode", std::nullopt;
       Change change;
       change.kind = static_cast<Change::Kind>(*code);
+      std::size_t strShift = 0;
       const auto str = [&](std::size_t k) -> const json::string* {
-        return k < op->size() ? (*op)[k].if_string() : nullptr;
+        return k >= strShift && k - strShift < op->size() ? (*op)[k - strShift].if_string()
+                                                          : nullptr;
       };
       const auto fail = [&]() {
         err = "batch: bad operands for opcode " + std::to_string(*code);
@@ -164,49 +190,64 @@ std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* e
         out.changes.push_back(std::move(change));
         continue;
       }
-      if (op->size() < 2 || !asHandle((*op)[1])) return fail();
-      change.element = *asHandle((*op)[1]);
+      // The short form names no handle: the previous op's element.
+      const int opcode = static_cast<int>(*code);
+      const bool shortForm =
+          opcode != opCreate && fullSize(opcode) != 0 && op->size() + 1 == fullSize(opcode);
+      if (shortForm) {
+        if (!current) return fail();
+        change.element = *current;
+      } else {
+        if (op->size() < 2 || !asHandle((*op)[1])) return fail();
+        change.element = *asHandle((*op)[1]);
+      }
+      current = change.element;
+      // Operands by their place in the full form.
+      const std::size_t shift = shortForm ? 1 : 0;
+      const auto at = [&](std::size_t k) -> const json::value& { return (*op)[k - shift]; };
+      const std::size_t size = op->size() + shift;
+      strShift = shift;
       switch (*code) {
         case opCreate:
-          if (op->size() != 3 || !str(2)) return fail();
+          if (size != 3 || !str(2)) return fail();
           change.name = toString(*str(2));
           break;
         case opSetId:
         case opSetClass:
         case opSetText:
         case opSetValue:
-          if (op->size() != 3 || !str(2)) return fail();
+          if (size != 3 || !str(2)) return fail();
           change.value = toString(*str(2));
           break;
         case opSetAttribute:
         case opSetStyle:
-          if (op->size() != 4 || !str(2) || !str(3)) return fail();
+          if (size != 4 || !str(2) || !str(3)) return fail();
           change.name = toString(*str(2));
           change.value = toString(*str(3));
           break;
         case opSetEnabled: {
-          const auto flag = op->size() == 3 ? asUnsigned((*op)[2]) : std::nullopt;
+          const auto flag = size == 3 ? asUnsigned(at(2)) : std::nullopt;
           if (!flag || *flag > 1) return fail();
           change.value = *flag ? "true" : "false";
           break;
         }
         case opAppend:
         case opReplaceChildren:
-          for (std::size_t k = 2; k < op->size(); ++k) {
-            const auto child = asHandle((*op)[k]);
+          for (std::size_t k = 2; k < size; ++k) {
+            const auto child = asHandle(at(k));
             if (!child) return fail();
             change.children.push_back(*child);
           }
           break;
         case opListen: {
-          const auto k = op->size() == 3 ? asUnsigned((*op)[2]) : std::nullopt;
+          const auto k = size == 3 ? asUnsigned(at(2)) : std::nullopt;
           if (!k || *k >= eventNames.size()) return fail();
           change.name = std::string(eventNames[*k]);
           break;
         }
         case opRemove:
         case opRelease:
-          if (op->size() != 2) return fail();
+          if (size != 2) return fail();
           break;
         default:
           return fail();

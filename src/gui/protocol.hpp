@@ -22,6 +22,9 @@
 //   [12,title]           set the document title
 //   [13,href]            add <link rel="stylesheet" type="text/css" href=...> to the head
 //   [14,h]               forget h and every element inside it (their handles may be reused)
+// The ops of fixed size other than create (1-7, 10, 11, 14) may leave out h: one item fewer
+// means "the element of the previous op" (the handle, or the parent, that op named), so the
+// ops that follow a create need not repeat the handle. Each batch starts without one.
 //
 // Browser -> server, one JSON object per message:
 //   {"t":"e","h":12,"k":"click"}   an event (click | mouseenter | mouseleave) of element 12
@@ -58,6 +61,9 @@ enum Op : int {
   opLinkStyleSheet = 13,
   opRelease = 14,
 };
+
+// The number of items of an op in full (with its handle), 0 for the variable-size ops.
+std::size_t fullSize(int op);
 
 std::string_view eventName(Event event);  // "click", "mouseenter", "mouseleave"
 std::optional<Event> eventFromName(std::string_view name);

@@ -163,7 +163,9 @@ void WindowDriver::receive(std::string_view message) {
 void WindowDriver::flush() {
   Impl& impl = *impl_;
   if (impl.closed || impl.pumping || !impl.started) return;
-  impl.sendBatch(false);
+  // Actions deferred outside any event also wait for these changes to be written.
+  if (!impl.sendBatch(!impl.page().deferred().empty())) return;
+  impl.pump();
 }
 
 Window& WindowDriver::window() { return impl_->window; }

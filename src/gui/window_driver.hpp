@@ -33,7 +33,8 @@ class WindowDriver {
   void start();
   // One message from the browser, in arrival order.
   void receive(std::string_view message);
-  // Sends changes made outside an event; the transport calls it at most 300 ms apart.
+  // Sends changes made outside an event (then runs actions deferred outside an event, once
+  // that batch is written); the transport calls it at most 300 ms apart.
   void flush();
 
   Window& window();

@@ -52,6 +52,24 @@ TEST(HeadlessWindow, SetupBuildsThePageAsOneBatch) {
   EXPECT_TRUE(w.takeBatches().empty());
 }
 
+TEST(HeadlessWindow, WireMessageOfASmallPage) {
+  HeadlessWindow w([](Window& win) {
+    win.setTitle("T");
+    const Element panel = win.createElement("div");
+    const Element icon = win.createElement("svg");
+    panel.setId("p").setClass("").setStyle("display", "none");
+    icon.setAttribute("viewBox", "0 0 1 1");
+    icon.onClick([] {});
+    panel.append(icon).setEnabled(false);
+    win.body().append(panel);
+  });
+  EXPECT_EQ(
+      w.takeMessages(),
+      std::vector<std::string>{
+          R"({"b":1,"o":[[12,"T"],[0,1,"div"],[0,2,"svg"],[1,1,"p"],[2,""],)"
+          R"([7,"display","none"],[3,2,"viewBox","0 0 1 1"],[11,0],[8,1,2],[6,0],[8,0,1]]})"});
+}
+
 TEST(HeadlessWindow, ClickHandlerChangesTravelAsOneBatchInOrder) {
   std::vector<Element> cells;
   Element button;

@@ -170,6 +170,29 @@ TEST(Batch, EncodesAndDecodesEveryOp) {
   EXPECT_EQ(decoded->changes, expected);
 }
 
+TEST(Batch, ShortFormsApplyToThePreviousOpsElement) {
+  using Kind = gui::Change::Kind;
+  const auto decoded = decodeBatch(
+      R"({"b":3,"o":[[0,7,"div"],[2,"cell"],[7,"color","#A00"],[11,0],[6,0],[8,0,7],[10],)"
+      R"([1,9,"x"],[3,"d","M0"],[4,""],[5,"v"],[14]]})");
+  ASSERT_TRUE(decoded);
+  const std::vector<std::pair<Kind, std::uint32_t>> expected{
+      {Kind::create, 7},       {Kind::setClass, 7}, {Kind::setStyle, 7}, {Kind::listen, 7},
+      {Kind::setEnabled, 7},   {Kind::append, 0},   {Kind::remove, 0},   {Kind::setId, 9},
+      {Kind::setAttribute, 9}, {Kind::setText, 9},  {Kind::setValue, 9}, {Kind::release, 9}};
+  ASSERT_EQ(decoded->changes.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(decoded->changes[i].kind, expected[i].first) << i;
+    EXPECT_EQ(decoded->changes[i].element, expected[i].second) << i;
+  }
+  EXPECT_EQ(decoded->changes[2].name, "color");
+  EXPECT_EQ(decoded->changes[2].value, "#A00");
+  EXPECT_EQ(decoded->changes[3].name, "click");
+  // Each batch starts without a previous element.
+  EXPECT_FALSE(decodeBatch(R"({"b":4,"o":[[2,"cell"]]})"));
+  EXPECT_FALSE(decodeBatch(R"({"b":4,"o":[[12,"t"],[10]]})"));
+}
+
 TEST(Batch, DecoderRejectsWhatTheClientWouldNotApply) {
   const std::vector<std::string> bad{
       R"({"b":1})",

@@ -110,6 +110,16 @@ TEST(WindowDriver, ChangesOutsideEventsWaitForFlush) {
   ASSERT_EQ(wire.sent.size(), 2u);
   EXPECT_EQ(wire.sent[1].batch, 2u);
   EXPECT_EQ(wire.sent[1].changes[0].value, "later");
+
+  // An action deferred outside any event runs once the flushed batch is written.
+  bool ran = false;
+  label.setText("before");
+  driver.window().defer([&] { ran = true; });
+  driver.flush();
+  ASSERT_EQ(wire.sent.size(), 3u);
+  EXPECT_FALSE(ran);
+  wire.written(2);
+  EXPECT_TRUE(ran);
 }
 
 TEST(WindowDriver, ReleasesOnlyAfterTheRemovingBatchIsConfirmed) {
