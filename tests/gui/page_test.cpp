@@ -100,6 +100,10 @@ TEST(PageTree, AppendingIntoItselfOrADescendantIsRefused) {
   EXPECT_EQ(f.children(f.c), std::vector<Element>{f.d});
   EXPECT_EQ(f.children(f.w.body()), (std::vector<Element>{f.a, f.b}));
   EXPECT_THROW(f.a.append(Element{}), std::logic_error);
+  Fixture other;  // elements belong to one window
+  EXPECT_THROW(f.a.append(other.c), std::logic_error);
+  EXPECT_THROW(f.a.replaceChildren({other.c}), std::logic_error);
+  EXPECT_THROW(Element{}.setText("x"), std::logic_error);
 }
 
 TEST(PageTree, TextReplacesTheChildrenLikeTextContent) {

@@ -190,6 +190,33 @@ TEST(WindowDriver, AnElementPutBackAndRemovedAgainWaitsForTheLaterBatch) {
   EXPECT_FALSE(wire.closed);
 }
 
+TEST(WindowDriver, ARemovedTreeWaitsForWhatLeftThePageIntoItLater) {
+  Wire wire;
+  Element panel, button;
+  int clicks = 0;
+  WindowDriver driver(wire.transport(), [&](Window& win) {
+    panel = win.createElement("div");
+    button = win.createElement("button");
+    win.body().append({panel, button});
+    button.onClick([&] { ++clicks; });
+  });
+  driver.start();
+  gui::Page& page = driver.window().page();
+  driver.receive(ack(1));
+  panel.remove();
+  driver.flush();        // batch 2: the panel leaves the page
+  panel.append(button);  // batch 3: the button, still in the page, moves into it
+  driver.flush();
+  driver.receive(ack(2));
+  driver.receive(click(button));  // clicked before the browser applied batch 3
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(page.isAlive(panel));
+  driver.receive(ack(3));
+  EXPECT_FALSE(page.isAlive(panel));
+  EXPECT_FALSE(page.isAlive(button));
+  EXPECT_EQ(page.liveElements(), 1u);
+}
+
 TEST(WindowDriver, ElementsNeverAttachedOrPutBackSurvive) {
   Wire wire;
   Element later, moved, holder, fresh;
