@@ -26,8 +26,8 @@ run: build
 	./build/sudoku-solver $(PORT)
 
 unit-test: build build-asan
-	cd build-asan && ctest --output-on-failure --no-tests=error -j$(JOBS)
-	cd build && ctest --output-on-failure --no-tests=error -j$(JOBS)
+	cd build-asan && ctest --output-on-failure --no-tests=error --timeout 300 -j$(JOBS)
+	cd build && ctest --output-on-failure --no-tests=error --timeout 300 -j$(JOBS)
 
 e2e-test: test-deps build
 	cd tests/e2e && node --test --test-concurrency=4 *.test.mjs
