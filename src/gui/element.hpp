@@ -77,3 +77,12 @@ class Element {
 };
 
 }  // namespace gui
+
+// Elements as keys of unordered containers.
+template <>
+struct std::hash<gui::Element> {
+  std::size_t operator()(const gui::Element& e) const noexcept {
+    return std::hash<const void*>()(e.window()) ^
+           (static_cast<std::size_t>(e.handle()) * 0x9E3779B97F4A7C15ull);
+  }
+};

@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -69,6 +70,14 @@ TEST(PageTree, AppendMovesAnElementThatHasAParent) {
   EXPECT_EQ(f.children(f.a), (std::vector<Element>{f.d, f.b}));
   EXPECT_EQ(f.children(f.w.body()), std::vector<Element>{f.a});
   expectMirrorMatchesBrowser(f.w, f.w.body());
+}
+
+TEST(PageTree, ElementsServeAsKeys) {
+  Fixture f;
+  std::unordered_map<Element, int> seen{{f.a, 1}, {f.b, 2}};
+  EXPECT_EQ(seen.at(f.a), 1);
+  EXPECT_EQ(seen.count(f.c), 0u);
+  EXPECT_EQ(seen.count(f.w.node(f.w.body()).children[1]), 1u);  // a copy finds the same entry
 }
 
 TEST(PageTree, ReplaceChildrenRemovesAllThenAppendsInOrder) {
