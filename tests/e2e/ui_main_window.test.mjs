@@ -2,6 +2,7 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
 import { join } from 'node:path';
 import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, runToExit, startAppFor } from './lib/harness.mjs';
 
@@ -163,6 +164,28 @@ test('the port argument is read as a whole integer; the runtime refuses one out 
     const { code } = await runToExit(program, [arg]);
     assert.equal(code, 2, arg);
   }
+});
+
+test('without an argument the port is 8023, whatever PORT says', async (t) => {
+  // Skipped when something else holds 8023 on this machine.
+  const free = await new Promise((resolve) => {
+    const probe = createServer().once('error', () => resolve(false));
+    probe.listen(8023, '127.0.0.1', () => probe.close(() => resolve(true)));
+  });
+  if (!free) return t.skip('port 8023 is in use');
+  const app = await startAppFor(t, program, { files, args: () => [], env: { PORT: '0' } });
+  assert.equal(app.port, 8023);
+});
+
+test('without the style sheet the page is unstyled but works the same', async (t) => {
+  const app = await startAppFor(t, program);
+  const { page, errors, close } = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  t.after(close);
+  await enter(page, 8, 8, 4);
+  await enter(page, 8, 0, 4);
+  assert.equal((await cellState(page, 8, 8)).color, 'rgb(170, 0, 0)');
+  assert.equal(await solveEnabled(page), false);
+  assert.deepEqual(errors, []);
 });
 
 test('screenshot of the main window with a few digits and a clash', async (t) => {
