@@ -14,6 +14,9 @@ namespace {
 // Messages that may wait while a deferred action waits for its batch to be written. The
 // browser sends a few per user action, so this is only reached by a misbehaving client.
 constexpr std::size_t maxQueuedMessages = 10000;
+// Batches sent and not yet confirmed; a browser that stops confirming would otherwise keep
+// every removed element alive on the server.
+constexpr std::size_t maxUnconfirmedBatches = 10000;
 
 }  // namespace
 
@@ -67,6 +70,9 @@ struct WindowDriver::Impl {
 
   bool sendBatch(bool gate) {
     if (closed || !page().hasChanges()) return true;
+    if (page().unconfirmedBatches() >= maxUnconfirmedBatches) {
+      return fail("protocol error: the browser does not confirm its batches");
+    }
     std::string message = page().takeBatch();
     if (gate) awaitingSent = true;
     std::weak_ptr<int> alive = token;

@@ -374,6 +374,23 @@ TEST(WindowDriver, ConfirmationsMustComeInOrder) {
   EXPECT_EQ(*wire.closed, "protocol error: unexpected confirmation of batch 2");
 }
 
+TEST(WindowDriver, ABrowserThatStopsConfirmingIsDisconnected) {
+  Wire wire;
+  Element label;
+  WindowDriver driver(wire.transport(), [&](Window& win) {
+    label = win.createElement("label");
+    win.body().append(label);
+  });
+  driver.start();
+  for (int i = 0; i < 20000 && !wire.closed; ++i) {
+    label.setText(std::to_string(i));
+    driver.flush();
+  }
+  ASSERT_TRUE(wire.closed);
+  EXPECT_EQ(*wire.closed, "protocol error: the browser does not confirm its batches");
+  EXPECT_EQ(wire.sent.size(), 10000u);
+}
+
 TEST(WindowDriver, AHandlerThatThrowsEndsTheWindow) {
   struct Case {
     std::string name;
