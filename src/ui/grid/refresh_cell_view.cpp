@@ -9,6 +9,16 @@
 #include <vector>
 
 namespace ui {
+namespace {
+
+// Entry k of a list, or nothing when the list has none.
+template <class T>
+const T* entryAt(const std::vector<T>& list, board::Int k) {
+  return k >= 0 && static_cast<std::size_t>(k) < list.size() ? &list[static_cast<std::size_t>(k)]
+                                                             : nullptr;
+}
+
+}  // namespace
 
 void refreshCellView(const Ref<board::CellMap>& cellDataMapRef,
                      const Ref<CellNotCandidateMap>& cellNotCandidateMapRef,
@@ -35,21 +45,20 @@ void refreshCellView(const Ref<board::CellMap>& cellDataMapRef,
 
   // 4. Candidate labels: an excluded digit is transparent, the others grey.
   const board::Int k = row * board::gridLineLength + column;
-  const bool hasEntry = k >= 0 && static_cast<std::size_t>(k) < candidateLabels.size();
-  if (hasEntry) {
-    const ElementList& labels = candidateLabels[static_cast<std::size_t>(k)];
-    const std::size_t n = std::min(labels.size(), board::cellValues.size());
+  if (const ElementList* labels = entryAt(candidateLabels, k)) {
+    // Digits paired with the labels, digit 1 first; a short list colours fewer.
+    const std::size_t n = std::min(labels->size(), board::cellValues.size());
     for (std::size_t j = 0; j < n; ++j) {
       const bool isExcluded =
           std::find(excluded.begin(), excluded.end(), board::cellValues[j]) != excluded.end();
-      labels[j].setStyle("color", isExcluded ? "transparent" : subCellForegroundColor);
+      (*labels)[j].setStyle("color", isExcluded ? "transparent" : subCellForegroundColor);
     }
   }
 
   // 5. Value label: red when pos clashes.
-  if (k >= 0 && static_cast<std::size_t>(k) < valueLabels.size()) {
-    valueLabels[static_cast<std::size_t>(k)].setStyle(
-        "color", isErrorCell(e, x, pos) ? errorCellForegroundColor : cellForegroundColor);
+  if (const gui::Element* valueLabel = entryAt(valueLabels, k)) {
+    valueLabel->setStyle("color",
+                         isErrorCell(e, x, pos) ? errorCellForegroundColor : cellForegroundColor);
   }
 
   // 6. Solve button: enabled exactly when no position clashes.
