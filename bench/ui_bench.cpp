@@ -8,8 +8,10 @@
 #include "ui/shell/setup.hpp"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,23 @@ void BM_WindowSetup(benchmark::State& state) {
   state.counters["initialPageBytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_WindowSetup)->Unit(benchmark::kMillisecond);
+
+// Heap held per headless window over 20 windows: the page model, handlers and state, and
+// also the simulated browser side, which a real server does not hold.
+void BM_WindowMemory(benchmark::State& state) {
+  double perWindow = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    std::vector<std::unique_ptr<gui::HeadlessWindow>> windows;
+    for (int i = 0; i < 20; ++i) {
+      windows.push_back(std::make_unique<gui::HeadlessWindow>(ui::setup));
+      windows.back()->takeMessages();
+    }
+    perWindow = static_cast<double>(mallinfo2().uordblks - before) / 20;
+  }
+  state.counters["heapBytesPerWindow"] = perWindow;
+}
+BENCHMARK(BM_WindowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The candidate label of `digit` in the cell at flat index k, found through the page.
 gui::Element candidate(const gui::HeadlessWindow& w, std::size_t k, int digit) {
