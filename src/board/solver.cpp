@@ -14,6 +14,7 @@ namespace {
 constexpr int kCells = 81;
 constexpr int kUnits = 27;
 constexpr std::uint16_t kAllDigits = 0x1FF;
+constexpr std::uint16_t kOpen = 0x8000;  // in a domain: the cell's digit is not settled yet
 
 constexpr int rowOf(int i) { return i / 9; }
 constexpr int colOf(int i) { return i % 9; }
@@ -93,6 +94,13 @@ struct CellSet {
 
 bool single(std::uint16_t bits) { return (bits & (bits - 1)) == 0; }
 
+// Bit counts of 9-bit digit sets, without relying on a popcount instruction.
+constexpr std::array<std::uint8_t, 512> kDigitCount = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (int i = 1; i < 512; ++i) t[i] = static_cast<std::uint8_t>(t[i >> 1] + (i & 1));
+  return t;
+}();
+
 bool onBoard(CellPos pos) {
   const Int r = containRowNo(pos);
   const Int c = containColumnNo(pos);
@@ -134,8 +142,10 @@ class Solutions::Search {
   enum class Step { descend, advance };
 
   struct Domains {
-    std::array<std::uint16_t, kCells> bits{};  // digits 1..9 as bits 0..8
-    CellSet open;  // cells empty at the root whose digit is not settled here
+    // Digits 1..9 as bits 0..8, plus kOpen while unsettled; a settled cell holds its one digit
+    // and a given cell 0.
+    std::array<std::uint16_t, kCells> bits{};
+    CellSet open;  // the cells that carry kOpen
   };
 
   struct Level {
@@ -144,7 +154,8 @@ class Solutions::Search {
     std::uint8_t dom = 0;    // the domains this node starts from
     std::uint8_t childDom = 0;
     std::uint16_t remaining = 0;
-    bool audited = false;  // its current child is known to have an answer
+    bool audited = false;      // its current child is known to have an answer
+    bool restAudited = false;  // its untried candidates are known to lead to an answer
   };
 
   // --- set-up ------------------------------------------------------------------------------
@@ -235,11 +246,14 @@ class Solutions::Search {
     Propagation prop(root, *this);
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
-      root.bits[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
-      if (root.bits[p] == 0) return false;
+      const std::uint16_t digits = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
+      if (digits == 0) return false;
+      root.bits[p] = static_cast<std::uint16_t>(digits | kOpen);
     }
-    for (int p = 0; p < kCells; ++p)
-      if (rootEmpty_.test(p) && single(root.bits[p])) prop.assign(p, root.bits[p]);
+    for (int p = 0; p < kCells; ++p) {
+      const std::uint16_t digits = static_cast<std::uint16_t>(root.bits[p] & kAllDigits);
+      if (rootEmpty_.test(p) && single(digits)) prop.assign(p, digits);
+    }
     prop.dirty = tight_;
     return prop.run(true);
   }
@@ -268,14 +282,16 @@ class Solutions::Search {
         const int x = queue[head++];
         const std::uint16_t bit = d.bits[x];
         for (const std::uint8_t p : kTables.peers[x]) {
-          if (d.open.test(p)) {
-            if ((d.bits[p] & bit) == 0) continue;
-            d.bits[p] = static_cast<std::uint16_t>(d.bits[p] & ~bit);
+          const std::uint16_t b = d.bits[p];
+          if ((b & kOpen) != 0) {
+            if ((b & bit) == 0) continue;
+            const std::uint16_t digits = static_cast<std::uint16_t>(b & ~bit & kAllDigits);
+            d.bits[p] = static_cast<std::uint16_t>(digits | kOpen);
             dirty |= kTables.unitsOfCell[p];
-            if (d.bits[p] == 0) return false;
-            if (single(d.bits[p])) assign(p, d.bits[p]);
-          } else if (s.rootEmpty_.test(p) && d.bits[p] == bit) {
-            return false;
+            if (digits == 0) return false;
+            if (single(digits)) assign(p, digits);
+          } else if (b == bit) {
+            return false;  // a settled peer holds the same digit
           }
         }
       }
@@ -286,12 +302,14 @@ class Solutions::Search {
     // them nowhere else: only the unit's cells of the meeting can hold them.
     bool eliminate(const std::array<std::uint8_t, 6>& cells, std::uint16_t digits, bool& changed) {
       for (const std::uint8_t p : cells) {
-        if (!d.open.test(p) || (d.bits[p] & digits) == 0) continue;
-        d.bits[p] = static_cast<std::uint16_t>(d.bits[p] & ~digits);
+        const std::uint16_t b = d.bits[p];
+        if ((b & kOpen) == 0 || (b & digits) == 0) continue;
+        const std::uint16_t left = static_cast<std::uint16_t>(b & ~digits & kAllDigits);
+        d.bits[p] = static_cast<std::uint16_t>(left | kOpen);
         dirty |= kTables.unitsOfCell[p];
         changed = true;
-        if (d.bits[p] == 0) return false;
-        if (single(d.bits[p])) assign(p, d.bits[p]);
+        if (left == 0) return false;
+        if (single(left)) assign(p, left);
       }
       return true;
     }
@@ -301,8 +319,8 @@ class Solutions::Search {
       for (int m = 0; m < 54; ++m) {
         std::uint16_t bits = 0;
         for (const std::uint8_t p : kTables.meetCells[m])
-          if (d.open.test(p)) bits = static_cast<std::uint16_t>(bits | d.bits[p]);
-        seg[m] = bits;
+          if ((d.bits[p] & kOpen) != 0) bits = static_cast<std::uint16_t>(bits | d.bits[p]);
+        seg[m] = static_cast<std::uint16_t>(bits & kAllDigits);
       }
       // Open cells hold only digits their units still need, so in a tight unit a digit found
       // in one meeting alone must go there.
@@ -351,20 +369,22 @@ class Solutions::Search {
         std::uint16_t twice = 0;
         std::uint16_t settled = 0;
         for (const std::uint8_t p : kTables.unitCells[u]) {
-          if (d.open.test(p)) {
-            twice = static_cast<std::uint16_t>(twice | (once & d.bits[p]));
-            once = static_cast<std::uint16_t>(once | d.bits[p]);
-          } else if (s.rootEmpty_.test(p)) {
-            settled = static_cast<std::uint16_t>(settled | d.bits[p]);
+          const std::uint16_t b = d.bits[p];
+          if ((b & kOpen) != 0) {
+            twice = static_cast<std::uint16_t>(twice | (once & b));
+            once = static_cast<std::uint16_t>(once | b);
+          } else {
+            settled = static_cast<std::uint16_t>(settled | b);  // givens hold 0
           }
         }
+        once = static_cast<std::uint16_t>(once & kAllDigits);
         const std::uint16_t needed = static_cast<std::uint16_t>(s.missing_[u] & ~settled);
         if ((needed & ~once) != 0) return false;
         const std::uint16_t hidden = static_cast<std::uint16_t>(needed & once & ~twice);
         if (hidden != 0) {
           const std::uint16_t bit = static_cast<std::uint16_t>(hidden & -hidden);
           for (const std::uint8_t p : kTables.unitCells[u]) {
-            if (d.open.test(p) && (d.bits[p] & bit) != 0) {
+            if ((d.bits[p] & kOpen) != 0 && (d.bits[p] & bit) != 0) {
               assign(p, bit);
               break;
             }
@@ -443,7 +463,7 @@ class Solutions::Search {
       while (bits != 0) {
         const int p = std::countr_zero(bits) + 64 * half;
         bits &= bits - 1;
-        const int count = std::popcount(cur.bits[p]);
+        const int count = kDigitCount[cur.bits[p] & kAllDigits];
         if (count < bestCount) {
           best = p;
           bestCount = count;
@@ -451,7 +471,7 @@ class Solutions::Search {
         }
       }
     }
-    std::uint16_t remaining = cur.bits[best];
+    std::uint16_t remaining = static_cast<std::uint16_t>(cur.bits[best] & kAllDigits);
     while (remaining != 0) {
       const std::uint16_t bit = static_cast<std::uint16_t>(remaining & -remaining);
       remaining = static_cast<std::uint16_t>(remaining ^ bit);
@@ -459,36 +479,54 @@ class Solutions::Search {
       next = cur;
       Propagation prop(next, *this);
       prop.assign(best, bit);
-      if (prop.run(true) && completableFrom(d + 1)) return true;
+      if (prop.run(d < kLockedDepth) && completableFrom(d + 1)) return true;
     }
     return false;
   }
 
   enum class Audit { keep, cut, rootDead };
 
-  // Called when much work has passed without an answer: from the root down, find the first node
-  // on the path whose subtree has no answer at all and drop the path below it. Nodes found to
-  // have answers are remembered, so each node is audited at most once.
+  // Whether the node's cell can still take one of `digits` in some completion.
+  bool completableWith(const Domains& node, int cell, std::uint16_t digits) {
+    scratch_[0] = node;
+    scratch_[0].bits[cell] = static_cast<std::uint16_t>(scratch_[0].bits[cell] & (digits | kOpen));
+    return completableFrom(0);
+  }
+
+  // Called when much work has passed without an answer. What is left of the search is, per
+  // level of the path, the candidates not tried yet, plus the subtree under the newest node.
+  // Levels whose untried candidates hold no answer lose them, and a newest node without an
+  // answer is dropped. Levels found to hold one are not asked again until they move on.
   Audit audit() {
     work_ = 0;
+    bool cutAny = false;
     if (!rootAudited_) {
       if (!completable(doms_[0])) return Audit::rootDead;
       rootAudited_ = true;
     }
     for (int l = 0; l < depth_; ++l) {
       Level& level = levels_[l];
-      if (level.audited) continue;
-      if (completable(doms_[level.childDom])) {
-        level.audited = true;
-        continue;
+      if (level.remaining == 0 || level.restAudited) continue;
+      if (completableWith(doms_[level.dom], level.cell, level.remaining)) {
+        level.restAudited = true;
+      } else {
+        level.remaining = 0;
+        cutAny = true;
       }
-      while (depth_ > l + 1) {
-        Level& top = levels_[depth_ - 1];
-        unplace(top.cell, top.value);
-        top.value = 0;
-        --depth_;
+    }
+    Level& newest = levels_[depth_ - 1];
+    if (!newest.audited) {
+      if (completable(doms_[newest.childDom])) {
+        newest.audited = true;
+      } else {
+        auditAfter_ = std::max<std::size_t>(auditAfter_ / 2, kAuditAfter);
+        return Audit::cut;
       }
-      return Audit::cut;
+    }
+    if (cutAny) {
+      auditAfter_ = std::max<std::size_t>(auditAfter_ / 2, kAuditAfter);
+    } else {
+      auditAfter_ = std::min<std::size_t>(auditAfter_ * 2, kAuditAfterMax);
     }
     return Audit::keep;
   }
@@ -510,7 +548,7 @@ class Solutions::Search {
         level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
         // Every digit outside the domain leads to no answer, and the domain never holds a digit
         // that the exact view excludes, so this is the node's candidate list minus dead ends.
-        level.remaining = doms_[level.dom].bits[c];
+        level.remaining = static_cast<std::uint16_t>(doms_[level.dom].bits[c] & kAllDigits);
         ++depth_;
       }
       step = Step::advance;
@@ -525,7 +563,7 @@ class Solutions::Search {
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work_;
         const Domains& from = doms_[level.dom];
-        if (!from.open.test(level.cell)) {
+        if ((from.bits[level.cell] & kOpen) == 0) {
           level.childDom = level.dom;  // already settled: nothing to narrow
         } else {
           Domains& to = doms_[level.dom + 1];
@@ -537,12 +575,13 @@ class Solutions::Search {
         }
         level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
         level.audited = false;
+        level.restAudited = false;
         place(level.cell, level.value);
         placed = true;
         break;
       }
       if (placed) {
-        if (work_ > kAuditAfter) {
+        if (work_ > auditAfter_) {
           const Audit result = audit();
           if (result == Audit::rootDead) {
             phase_ = Phase::done;
@@ -599,8 +638,11 @@ class Solutions::Search {
   int depth_ = 0;
 
   // audit of dead subtrees
-  static constexpr std::size_t kAuditAfter = 64;  // tries without an answer before an audit
-  static constexpr bool kLockedInWalk = true;
+  static constexpr std::size_t kAuditAfter = 256;  // tries without an answer before an audit
+  static constexpr std::size_t kAuditAfterMax = 1 << 14;
+  std::size_t auditAfter_ = kAuditAfter;  // grows while audits find nothing to drop
+  static constexpr bool kLockedInWalk = false;
+  static constexpr int kLockedDepth = 4;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
   bool rootAudited_ = false;
   std::array<Domains, kCells + 1> scratch_{};

@@ -1,0 +1,165 @@
+// For each puzzle file: the puzzles, the answers found (at most 100 per puzzle), the median time
+// per puzzle of the fast solver and of the plain one (capped per puzzle), and their ratio.
+// Usage: board_bench [PUZZLE_FOLDER] [--reference-ms=N] [--benchmark_... flags]
+// The folder defaults to $SUDOKU_BENCH_PUZZLES, else the shared folder beside the repository.
+#include "board/solver.hpp"
+#include "reference_solver.hpp"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr std::size_t kAnswers = 100;
+
+board::Board boardFromLine(std::string_view line) {
+  std::vector<board::Cell> cells;
+  for (std::size_t i = 0; i < line.size() && i < 81; ++i) {
+    if (line[i] >= '1' && line[i] <= '9')
+      cells.emplace_back(
+          board::CellPos(static_cast<board::Int>(i / 9), static_cast<board::Int>(i % 9)),
+          board::CellVal(line[i] - '0'));
+  }
+  return board::Board(std::move(cells));
+}
+
+std::vector<board::Board> readPuzzles(const std::filesystem::path& file) {
+  std::vector<board::Board> out;
+  std::ifstream in(file);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() == 81) out.push_back(boardFromLine(line));
+  }
+  return out;
+}
+
+double median(std::vector<double> xs) {
+  if (xs.empty()) return 0;
+  std::sort(xs.begin(), xs.end());
+  const std::size_t n = xs.size();
+  return n % 2 == 1 ? xs[n / 2] : (xs[n / 2 - 1] + xs[n / 2]) / 2;
+}
+
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// Median of a few runs, so that one preempted run does not count.
+double timeFast(const board::Board& puzzle, std::size_t& answers) {
+  std::vector<double> runs;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2);
+  do {
+    const Clock::time_point t0 = Clock::now();
+    const std::vector<board::Board> got = board::takeAnswers(puzzle, kAnswers);
+    runs.push_back(micros(Clock::now() - t0));
+    answers = got.size();
+    benchmark::DoNotOptimize(got.data());
+  } while (runs.size() < 3 || (runs.size() < 15 && Clock::now() < until));
+  return median(runs);
+}
+
+struct FileRow {
+  std::string name;
+  std::size_t puzzles = 0;
+  std::size_t answers = 0;
+  double fastMedian = 0;
+  double referenceMedian = 0;
+  std::size_t referenceCapped = 0;
+  std::size_t mismatches = 0;
+};
+
+FileRow measure(const std::string& name, const std::vector<board::Board>& puzzles,
+                double referenceMs) {
+  FileRow row;
+  row.name = name;
+  row.puzzles = puzzles.size();
+  std::vector<double> fast;
+  std::vector<double> reference;
+  for (const board::Board& puzzle : puzzles) {
+    std::size_t answers = 0;
+    fast.push_back(timeFast(puzzle, answers));
+    row.answers += answers;
+
+    board::reference::Limits limits;
+    limits.maxAnswers = kAnswers;
+    limits.deadline =
+        Clock::now() + std::chrono::microseconds(static_cast<long>(referenceMs * 1000));
+    const Clock::time_point t0 = Clock::now();
+    const board::reference::Result ref = board::reference::solve(puzzle, limits);
+    reference.push_back(micros(Clock::now() - t0));
+    const bool capped = !ref.finished && ref.answers.size() < kAnswers;
+    if (capped) ++row.referenceCapped;
+    // The answers the plain solver did find must be the fast solver's first ones.
+    const std::vector<board::Board> mine = board::takeAnswers(puzzle, ref.answers.size());
+    if (mine != ref.answers || (!capped && ref.answers.size() != answers)) ++row.mismatches;
+  }
+  row.fastMedian = median(fast);
+  row.referenceMedian = median(reference);
+  return row;
+}
+
+void printRow(const FileRow& r) {
+  const bool lowerBound = r.referenceCapped * 2 >= r.puzzles && r.referenceCapped > 0;
+  std::printf("%-24s %7zu %8zu %12.1f %14.1f%s %9.0f%s  capped %zu/%zu%s\n", r.name.c_str(),
+              r.puzzles, r.answers, r.fastMedian, r.referenceMedian, lowerBound ? "+" : " ",
+              r.fastMedian > 0 ? r.referenceMedian / r.fastMedian : 0.0, lowerBound ? "+" : " ",
+              r.referenceCapped, r.puzzles, r.mismatches != 0 ? "  ANSWERS DIFFER" : "");
+}
+
+void BM_EmptyBoardFirst100(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<board::Board> got = board::takeAnswers(board::Board(), kAnswers);
+    benchmark::DoNotOptimize(got.data());
+  }
+}
+BENCHMARK(BM_EmptyBoardFirst100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::filesystem::path folder = BOARD_BENCH_PUZZLES;
+  if (const char* env = std::getenv("SUDOKU_BENCH_PUZZLES")) folder = env;
+  double referenceMs = 20;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.starts_with("--reference-ms="))
+      referenceMs = std::atof(argv[i] + 15);
+    else if (arg.starts_with("--benchmark"))
+      rest.push_back(argv[i]);
+    else
+      folder = arg;
+  }
+
+  std::printf("answers per puzzle at most %zu; plain solver capped at %.0f ms per puzzle\n",
+              kAnswers, referenceMs);
+  std::printf("%-24s %7s %8s %12s %15s %10s\n", "file", "puzzles", "answers", "fast us/pz",
+              "plain us/pz", "ratio");
+  printRow(measure("(empty board)", {board::Board()}, referenceMs));
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  if (ec) std::printf("no puzzle folder %s (%s)\n", folder.c_str(), ec.message().c_str());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files)
+    printRow(measure(file.filename().string(), readPuzzles(file), referenceMs));
+  std::printf(
+      "(medians over the puzzles of a file; '+' marks a plain median held down by its cap)\n\n");
+  std::fflush(stdout);
+
+  int benchArgc = static_cast<int>(rest.size());
+  benchmark::Initialize(&benchArgc, rest.data());
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
