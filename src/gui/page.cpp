@@ -74,6 +74,7 @@ Page::Page() {
   Slot body;
   body.tag = "body";
   body.alive = true;
+  body.wasInPage = true;
   slots_.push_back(std::move(body));
   live_ = 1;
 }
@@ -224,12 +225,11 @@ void Page::setText(const Element& e, std::string_view text) {
   if (!s) return;
   // textContent replaces the children, as in the browser.
   if (!s->children.empty()) {
-    const bool connected = isConnected(e.handle_);
     std::vector<std::uint32_t> old;
     old.swap(s->children);
     for (const std::uint32_t child : old) {
       slots_[child].parent = none;
-      if (connected) markRemoved(child);
+      if (slots_[child].wasInPage) markRemoved(child);
     }
     s = &slots_[e.handle_];
   }
@@ -295,6 +295,16 @@ void Page::detach(std::uint32_t child) {
   c.parent = none;
 }
 
+void Page::markInPage(std::uint32_t root) {
+  std::vector<std::uint32_t> stack{root};
+  while (!stack.empty()) {
+    const std::uint32_t h = stack.back();
+    stack.pop_back();
+    slots_[h].wasInPage = true;
+    stack.insert(stack.end(), slots_[h].children.begin(), slots_[h].children.end());
+  }
+}
+
 void Page::markRemoved(std::uint32_t handle) {
   slots_[handle].removedIn = nextBatch_;
   removedNow_.push_back(handle);
@@ -312,6 +322,7 @@ void Page::append(const Element& parent, std::span<const Element> children) {
     slots_[c].parent = parent.handle_;
     slots_[parent.handle_].children.push_back(c);
     if (wasConnected && !parentConnected) markRemoved(c);
+    if (parentConnected && !wasConnected) markInPage(c);
     // Consecutive appends to one parent share one op.
     if (lastAppendEnd_ == ops_.size() && lastAppendParent_ == parent.handle_) {
       ops_.pop_back();
@@ -335,38 +346,38 @@ void Page::replaceChildren(const Element& parent, std::span<const Element> child
   const std::uint32_t p = parent.handle_;
   const bool parentConnected = isConnected(p);
 
+  std::vector<bool> wasConnected(children.size());
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    wasConnected[i] = isAlive(children[i]) && isConnected(children[i].handle_);
+  }
   std::vector<std::uint32_t> old;
   old.swap(slots_[p].children);
   for (const std::uint32_t c : old) slots_[c].parent = none;
 
   beginOp(opReplaceChildren, p);
-  for (const Element& child : children) {
-    if (!isAlive(child)) continue;
-    const std::uint32_t c = child.handle_;
-    const bool wasOldChild =
-        slots_[c].parent == none && std::find(old.begin(), old.end(), c) != old.end();
-    const bool wasConnected = wasOldChild ? parentConnected : isConnected(c);
-    detach(c);  // also takes it out of the new list when it is given twice (DOM: the last wins)
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (!isAlive(children[i])) continue;
+    const std::uint32_t c = children[i].handle_;
+    const bool again = slots_[c].parent == p;  // given twice: the DOM keeps the last place
+    detach(c);
     slots_[c].parent = p;
     slots_[p].children.push_back(c);
-    if (wasConnected && !parentConnected) markRemoved(c);
+    if (!again && wasConnected[i] && !parentConnected) markRemoved(c);
+    if (!again && parentConnected && !wasConnected[i]) markInPage(c);
     ops_ += ',';
     appendNumber(ops_, c);
   }
   endOp();
-  if (parentConnected) {
-    for (const std::uint32_t c : old) {
-      if (slots_[c].parent == none) markRemoved(c);
-    }
+  for (const std::uint32_t c : old) {
+    if (slots_[c].parent == none && slots_[c].wasInPage) markRemoved(c);
   }
 }
 
 void Page::remove(const Element& e) {
   const Slot* s = live(e);
   if (!s || s->parent == none || e.handle_ == bodyHandle) return;
-  const bool connected = isConnected(e.handle_);
   detach(e.handle_);
-  if (connected) markRemoved(e.handle_);
+  if (slots_[e.handle_].wasInPage) markRemoved(e.handle_);
   beginOp(opRemove, e.handle_);
   endOp();
 }

@@ -22,10 +22,11 @@ namespace gui {
 // Handles are indices into a vector with a free list; handle 0 is the body. A released slot
 // gets a new generation, so stale Element copies are recognised and ignored.
 //
-// Lifetime: an element taken out of the document is recorded with the number of the batch
-// that carries the removal. When the browser confirms that batch, the element is released,
-// with everything inside it, if it is still a detached root and nothing inside it left the
-// document in a later batch. Elements that were never in the document are never released.
+// Lifetime: an element that has been in the document and is taken out of it, or made a
+// detached root again later, is recorded with the number of the batch that carries the
+// change. When the browser confirms that batch, the element is released, with everything
+// inside it, if it is still a detached root and nothing inside it left the document in a
+// later batch. Elements that were never in the document are never released on their own.
 class Page {
  public:
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
@@ -47,6 +48,7 @@ class Page {
     // The batch that last took this element out of the document (0: never).
     std::uint64_t removedIn = 0;
     bool alive = false;
+    bool wasInPage = false;  // has been in the document at some time
     bool enabled = true;
     std::uint8_t listening = 0;  // bit per Event
   };
@@ -107,6 +109,7 @@ class Page {
   const Slot* live(const Element& e) const;
   void detach(std::uint32_t child);
   void markRemoved(std::uint32_t handle);
+  void markInPage(std::uint32_t root);
   void release(std::uint32_t root);
   bool isInclusiveAncestor(std::uint32_t ancestor, std::uint32_t node) const;
   void checkChild(const Element& parent, const Element& child) const;

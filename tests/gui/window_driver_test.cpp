@@ -217,6 +217,28 @@ TEST(WindowDriver, ARemovedTreeWaitsForWhatLeftThePageIntoItLater) {
   EXPECT_EQ(page.liveElements(), 1u);
 }
 
+TEST(WindowDriver, AnElementThatWasInThePageIsReleasedWhenItBecomesALooseRootAgain) {
+  Wire wire;
+  Element shown, fresh;
+  WindowDriver driver(wire.transport(), [&](Window& win) {
+    shown = win.createElement("div");
+    fresh = win.createElement("div");  // never in the page
+    win.body().append(shown);
+  });
+  driver.start();
+  gui::Page& page = driver.window().page();
+  fresh.append(shown);  // leaves the page into a tree that is kept
+  driver.flush();
+  driver.receive(ack(1));
+  driver.receive(ack(2));
+  EXPECT_TRUE(page.isAlive(shown));
+  shown.remove();  // now nothing holds it in any tree
+  driver.flush();
+  driver.receive(ack(3));
+  EXPECT_FALSE(page.isAlive(shown));
+  EXPECT_TRUE(page.isAlive(fresh));
+}
+
 TEST(WindowDriver, ElementsNeverAttachedOrPutBackSurvive) {
   Wire wire;
   Element later, moved, holder, fresh;
