@@ -78,18 +78,14 @@ constexpr Tables kTables = makeTables();
 
 // A set of cell indexes 0..80.
 struct CellSet {
-  std::uint64_t lo = 0;
-  std::uint64_t hi = 0;
+  std::array<std::uint64_t, 2> w{};
 
-  bool test(int i) const { return i < 64 ? (lo >> i) & 1U : (hi >> (i - 64)) & 1U; }
-  void flip(int i) {
-    if (i < 64)
-      lo ^= std::uint64_t{1} << i;
-    else
-      hi ^= std::uint64_t{1} << (i - 64);
+  bool test(int i) const { return ((w[i >> 6] >> (i & 63)) & 1U) != 0; }
+  void flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
+  bool empty() const { return (w[0] | w[1]) == 0; }
+  int highest() const {
+    return w[1] != 0 ? 127 - std::countl_zero(w[1]) : 63 - std::countl_zero(w[0]);
   }
-  bool empty() const { return (lo | hi) == 0; }
-  int highest() const { return hi != 0 ? 127 - std::countl_zero(hi) : 63 - std::countl_zero(lo); }
 };
 
 bool single(std::uint16_t bits) { return (bits & (bits - 1)) == 0; }
@@ -118,7 +114,11 @@ bool onBoard(CellPos pos) {
 // which a node's candidates are tried; it only skips candidates that cannot lead to an answer.
 class Solutions::Search {
  public:
-  explicit Search(Board input) : input_(std::move(input)) {}
+  Search(Board input, SearchTuning tuning)
+      : input_(std::move(input)),
+        auditMin_(std::max<std::size_t>(tuning.auditAfter, 1)),
+        auditMax_(std::max(auditMin_, kAuditAfterMax)),
+        auditAfter_(auditMin_) {}
 
   std::optional<Board> next() {
     switch (phase_) {
@@ -154,6 +154,7 @@ class Solutions::Search {
     std::uint8_t dom = 0;    // the domains this node starts from
     std::uint8_t childDom = 0;
     std::uint16_t remaining = 0;
+    std::uint32_t raised = 0;  // which of the cell's peers its digit raised
     bool audited = false;      // its current child is known to have an answer
     bool restAudited = false;  // its untried candidates are known to lead to an answer
   };
@@ -190,6 +191,7 @@ class Solutions::Search {
           if (isAroundCell(gridIndexs[p], pos)) note(p);
       }
     }
+    seen_ = givenMask_;
     emptyCount_ = 0;
     for (int p = 0; p < kCells; ++p) {
       if (held[p]) continue;
@@ -400,15 +402,17 @@ class Solutions::Search {
 
   // --- exact view --------------------------------------------------------------------------
 
-  std::uint16_t used(int p) const {
-    return static_cast<std::uint16_t>(givenMask_[p] | rowMask_[rowOf(p)] | colMask_[colOf(p)] |
-                                      boxMask_[boxOf(p)]);
-  }
-
-  void place(int c, int v) {
+  // Placing v at c raises the count of each empty peer that saw no v yet; the level keeps which
+  // peers those were, so that taking v away again lowers exactly them.
+  std::uint32_t place(int c, int v) {
     const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
-    for (const std::uint8_t p : kTables.peers[c]) {
-      if (!empty_.test(p) || (used(p) & bit) != 0) continue;
+    const auto& peers = kTables.peers[c];
+    std::uint32_t raised = 0;
+    for (int k = 0; k < 20; ++k) {
+      const int p = peers[k];
+      if (!empty_.test(p) || (seen_[p] & bit) != 0) continue;
+      seen_[p] = static_cast<std::uint16_t>(seen_[p] | bit);
+      raised |= 1U << k;
       buckets_[rank_[p][level_[p]]].flip(p);
       const std::uint16_t r = rank_[p][++level_[p]];
       buckets_[r].flip(p);
@@ -417,18 +421,16 @@ class Solutions::Search {
     buckets_[rank_[c][level_[c]]].flip(c);
     empty_.flip(c);
     --emptyCount_;
-    rowMask_[rowOf(c)] |= bit;
-    colMask_[colOf(c)] |= bit;
-    boxMask_[boxOf(c)] |= bit;
+    return raised;
   }
 
-  void unplace(int c, int v) {
+  void unplace(int c, int v, std::uint32_t raised) {
     const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
-    rowMask_[rowOf(c)] = static_cast<std::uint16_t>(rowMask_[rowOf(c)] & ~bit);
-    colMask_[colOf(c)] = static_cast<std::uint16_t>(colMask_[colOf(c)] & ~bit);
-    boxMask_[boxOf(c)] = static_cast<std::uint16_t>(boxMask_[boxOf(c)] & ~bit);
-    for (const std::uint8_t p : kTables.peers[c]) {
-      if (!empty_.test(p) || (used(p) & bit) != 0) continue;
+    const auto& peers = kTables.peers[c];
+    while (raised != 0) {
+      const int p = peers[std::countr_zero(raised)];
+      raised &= raised - 1;
+      seen_[p] = static_cast<std::uint16_t>(seen_[p] & ~bit);
       buckets_[rank_[p][level_[p]]].flip(p);
       buckets_[rank_[p][--level_[p]]].flip(p);
     }
@@ -459,7 +461,7 @@ class Solutions::Search {
     int best = -1;
     int bestCount = 10;
     for (int half = 0; half < 2 && bestCount > 2; ++half) {
-      std::uint64_t bits = half == 0 ? cur.open.lo : cur.open.hi;
+      std::uint64_t bits = cur.open.w[half];
       while (bits != 0) {
         const int p = std::countr_zero(bits) + 64 * half;
         bits &= bits - 1;
@@ -484,7 +486,7 @@ class Solutions::Search {
     return false;
   }
 
-  enum class Audit { keep, cut, rootDead };
+  enum class Audit { keep, cut };
 
   // Whether the node's cell can still take one of `digits` in some completion.
   bool completableWith(const Domains& node, int cell, std::uint16_t digits) {
@@ -493,40 +495,39 @@ class Solutions::Search {
     return completableFrom(0);
   }
 
-  // Called when much work has passed without an answer. What is left of the search is, per
-  // level of the path, the candidates not tried yet, plus the subtree under the newest node.
-  // Levels whose untried candidates hold no answer lose them, and a newest node without an
-  // answer is dropped. Levels found to hold one are not asked again until they move on.
+  // Called when much work has passed without an answer. What is left of the search is the
+  // subtree under the newest node and then, level by level upwards, the candidates not tried
+  // yet. Going that way, parts without an answer are dropped until one with an answer is found:
+  // the walk reaches that one next, so nothing above it needs asking now. Verdicts of yes are
+  // kept until the level moves on.
   Audit audit() {
     work_ = 0;
-    bool cutAny = false;
-    if (!rootAudited_) {
-      if (!completable(doms_[0])) return Audit::rootDead;
-      rootAudited_ = true;
-    }
-    for (int l = 0; l < depth_; ++l) {
-      Level& level = levels_[l];
-      if (level.remaining == 0 || level.restAudited) continue;
-      if (completableWith(doms_[level.dom], level.cell, level.remaining)) {
-        level.restAudited = true;
-      } else {
-        level.remaining = 0;
-        cutAny = true;
-      }
-    }
     Level& newest = levels_[depth_ - 1];
     if (!newest.audited) {
-      if (completable(doms_[newest.childDom])) {
-        newest.audited = true;
-      } else {
-        auditAfter_ = std::max<std::size_t>(auditAfter_ / 2, kAuditAfter);
+      if (!completable(doms_[newest.childDom])) {
+        auditAfter_ = std::max(auditAfter_ / 2, auditMin_);
         return Audit::cut;
       }
+      newest.audited = true;
+      auditAfter_ = std::min(auditAfter_ * 2, auditMax_);
+      return Audit::keep;
+    }
+    bool cutAny = false;
+    for (int l = depth_ - 1; l >= 0; --l) {
+      Level& level = levels_[l];
+      if (level.remaining == 0) continue;
+      if (level.restAudited) break;
+      if (completableWith(doms_[level.dom], level.cell, level.remaining)) {
+        level.restAudited = true;
+        break;
+      }
+      level.remaining = 0;
+      cutAny = true;
     }
     if (cutAny) {
-      auditAfter_ = std::max<std::size_t>(auditAfter_ / 2, kAuditAfter);
+      auditAfter_ = std::max(auditAfter_ / 2, auditMin_);
     } else {
-      auditAfter_ = std::min<std::size_t>(auditAfter_ * 2, kAuditAfterMax);
+      auditAfter_ = std::min(auditAfter_ * 2, auditMax_);
     }
     return Audit::keep;
   }
@@ -554,7 +555,7 @@ class Solutions::Search {
       step = Step::advance;
       Level& level = levels_[depth_ - 1];
       if (level.value != 0) {
-        unplace(level.cell, level.value);
+        unplace(level.cell, level.value, level.raised);
         level.value = 0;
       }
       bool placed = false;
@@ -576,18 +577,13 @@ class Solutions::Search {
         level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
         level.audited = false;
         level.restAudited = false;
-        place(level.cell, level.value);
+        level.raised = place(level.cell, level.value);
         placed = true;
         break;
       }
       if (placed) {
         if (work_ > auditAfter_) {
-          const Audit result = audit();
-          if (result == Audit::rootDead) {
-            phase_ = Phase::done;
-            return std::nullopt;
-          }
-          if (result == Audit::cut) continue;  // advance the node above the dropped subtree
+          if (audit() == Audit::cut) continue;  // advance the node above the dropped subtree
         }
         step = Step::descend;
         continue;
@@ -622,10 +618,8 @@ class Solutions::Search {
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_;
 
-  // exact view
-  std::array<std::uint16_t, 9> rowMask_{};
-  std::array<std::uint16_t, 9> colMask_{};
-  std::array<std::uint16_t, 9> boxMask_{};
+  // exact view: per cell the digits around it, given or placed
+  std::array<std::uint16_t, kCells> seen_{};
   std::array<std::uint8_t, kCells> level_{};
   std::vector<CellSet> buckets_;
   std::size_t top_ = 0;
@@ -638,13 +632,14 @@ class Solutions::Search {
   int depth_ = 0;
 
   // audit of dead subtrees
-  static constexpr std::size_t kAuditAfter = 256;  // tries without an answer before an audit
   static constexpr std::size_t kAuditAfterMax = 1 << 14;
-  std::size_t auditAfter_ = kAuditAfter;  // grows while audits find nothing to drop
+  std::size_t auditMin_;
+  std::size_t auditMax_;
+  std::size_t auditAfter_;  // tries without an answer before an audit; grows while audits find
+                            // nothing to drop
   static constexpr bool kLockedInWalk = false;
   static constexpr int kLockedDepth = 4;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
-  bool rootAudited_ = false;
   std::array<Domains, kCells + 1> scratch_{};
 };
 
@@ -655,7 +650,9 @@ Solutions::iterator& Solutions::iterator::operator++() {
   return *this;
 }
 
-Solutions::Solutions(Board board) : search_(std::make_unique<Search>(std::move(board))) {}
+Solutions::Solutions(Board board) : Solutions(std::move(board), SearchTuning{}) {}
+Solutions::Solutions(Board board, SearchTuning tuning)
+    : search_(std::make_unique<Search>(std::move(board), tuning)) {}
 Solutions::Solutions(Solutions&&) noexcept = default;
 Solutions& Solutions::operator=(Solutions&&) noexcept = default;
 Solutions::~Solutions() = default;

@@ -10,6 +10,12 @@
 
 namespace board {
 
+// How eagerly the search checks, when answers are slow to come, whether the rest of its path
+// still holds any. It changes only the speed, never the answers; the tests turn it up.
+struct SearchTuning {
+  std::size_t auditAfter = 256;  // tries without an answer before a check
+};
+
 // The complete boards that extend a board, produced on demand in the solver's fixed order.
 // Each answer lists the placed cells, the last placed first, followed by the input's cells in
 // input order. Asking for the next answer resumes the search; dropping the object stops it.
@@ -40,6 +46,7 @@ class Solutions {
   };
 
   explicit Solutions(Board board);
+  Solutions(Board board, SearchTuning tuning);
   Solutions(Solutions&&) noexcept;
   Solutions& operator=(Solutions&&) noexcept;
   Solutions(const Solutions&) = delete;

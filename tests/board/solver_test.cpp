@@ -246,6 +246,17 @@ class RandomBoards {
   std::mt19937_64 rng_;
 };
 
+std::vector<Board> take(const Board& input, std::size_t limit, SearchTuning tuning) {
+  Solutions solutions(input, tuning);
+  std::vector<Board> out;
+  while (out.size() < limit) {
+    std::optional<Board> answer = solutions.next();
+    if (!answer) break;
+    out.push_back(std::move(*answer));
+  }
+  return out;
+}
+
 struct Outcome {
   bool finished = false;
   std::size_t answers = 0;
@@ -260,14 +271,17 @@ Outcome expectSameAsReference(
   limits.completeness = completeness;
   const reference::Result ref = reference::solve(input, limits);
   // When the plain search ran to its end the fast one must stop there too.
-  const std::size_t take = ref.finished ? ref.answers.size() + 1 : ref.answers.size();
-  const std::vector<Board> fast = takeAnswers(input, take);
-  EXPECT_EQ(fast.size(), ref.answers.size()) << label;
-  const std::size_t common = std::min(fast.size(), ref.answers.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (fast[i] != ref.answers[i]) {
-      ADD_FAILURE() << label << ": answer " << i << " differs";
-      break;
+  const std::size_t wanted = ref.finished ? ref.answers.size() + 1 : ref.answers.size();
+  // Also with the dead-subtree checks made at every try, so that they cut as much as they can.
+  for (const std::size_t auditAfter : {SearchTuning{}.auditAfter, std::size_t{1}}) {
+    const std::vector<Board> fast = take(input, wanted, SearchTuning{.auditAfter = auditAfter});
+    EXPECT_EQ(fast.size(), ref.answers.size()) << label << ", checks after " << auditAfter;
+    const std::size_t common = std::min(fast.size(), ref.answers.size());
+    for (std::size_t i = 0; i < common; ++i) {
+      if (fast[i] != ref.answers[i]) {
+        ADD_FAILURE() << label << ": answer " << i << " differs, checks after " << auditAfter;
+        break;
+      }
     }
   }
   if (std::getenv("BOARD_TEST_STATS") != nullptr)
@@ -348,14 +362,42 @@ TEST(SudokuSolveAgainstReference, ChangedCellsInRandomOrder) {
   }
 }
 
-TEST(SudokuSolveAgainstReference, HandMadePuzzles) {
+bool isSolvedGrid(const std::vector<Int>& g) {
+  for (int u = 0; u < 9; ++u) {
+    std::array<bool, 10> row{}, col{}, box{};
+    for (int k = 0; k < 9; ++k) {
+      const auto at = [&](int r, int c) { return g[static_cast<std::size_t>(r * 9 + c)]; };
+      const Int a = at(u, k), b = at(k, u), c = at(u / 3 * 3 + k / 3, u % 3 * 3 + k % 3);
+      if (a < 1 || a > 9 || b < 1 || b > 9 || c < 1 || c > 9 || row[a] || col[b] || box[c])
+        return false;
+      row[a] = col[b] = box[c] = true;
+    }
+  }
+  return true;
+}
+
+TEST(SudokuSolveAgainstReference, HardPuzzles) {
+  // Too hard for the plain search within a test: the answers must be the one solution, keep the
+  // givens as the tail, and not depend on how often dead subtrees are checked for.
   const std::vector<std::string> lines = {
       "4.....8.5.3..........7......2.....6.....8.4......1.......6.3.7.5..2.....1.4......",
       "52...6.........7.13...........4..8..6......5...........418.........3..2...87.....",
       "6.....8.3.4.7.................5.4.7.3..2.....1.6.......2.....5.....8.6......1....",
       ".................1.....2.3......3.2...1.4......5....6..3......4.7..8...962...7...",
+      "98.7..6..75..4......3..8.7.5....7.3...94.........2.1..3.......1.9...5.8...52....6",
   };
-  for (const std::string& line : lines) expectSameAsReference(boardFromLine(line), 3, line);
+  for (const std::string& line : lines) {
+    const Board puzzle = boardFromLine(line);
+    const std::vector<Board> answers = takeAnswers(puzzle, 3);
+    ASSERT_EQ(answers.size(), 1U) << line;
+    EXPECT_TRUE(isSolvedGrid(gridValues(answers[0]))) << line;
+    EXPECT_TRUE(
+        std::equal(puzzle.unBoard.begin(), puzzle.unBoard.end(),
+                   answers[0].unBoard.end() - static_cast<std::ptrdiff_t>(puzzle.unBoard.size())))
+        << line;
+    for (const std::size_t auditAfter : {std::size_t{1}, std::size_t{1} << 40})
+      EXPECT_EQ(take(puzzle, 3, SearchTuning{.auditAfter = auditAfter}), answers) << line;
+  }
 }
 
 // --- input no caller produces: repeated or off-board positions --------------------------------
