@@ -166,6 +166,22 @@ TEST(EditableBoardView, BuildsInTheOrderRefreshHandlersLayout) {
   EXPECT_EQ(std::count_if(ops.begin(), ops.end(), isColour), 81 * 10);
   EXPECT_EQ(std::count_if(ops.begin(), ops.end(), isEnabled), 81);
   EXPECT_EQ(std::count_if(ops.begin(), ops.end(), isListen), 81 * 3 + 729 * 3);
+
+  // Registration order: the value labels cell by cell, then the candidates cell by
+  // cell and digit by digit, each with mouse-enter, mouse-leave, click.
+  const uitest::BoardView b = g.board();
+  std::vector<std::pair<std::uint32_t, std::string>> expected;
+  for (const gui::Element& label : b.valueLabels)
+    for (const char* event : {"mouseenter", "mouseleave", "click"})
+      expected.emplace_back(label.handle(), event);
+  for (const auto& nine : b.candidates)
+    for (const gui::Element& label : nine)
+      for (const char* event : {"mouseenter", "mouseleave", "click"})
+        expected.emplace_back(label.handle(), event);
+  std::vector<std::pair<std::uint32_t, std::string>> registered;
+  for (const gui::Change& c : ops)
+    if (c.kind == K::listen) registered.emplace_back(c.element, c.name);
+  EXPECT_EQ(registered, expected);
 }
 
 }  // namespace

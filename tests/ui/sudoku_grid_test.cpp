@@ -161,9 +161,12 @@ TEST(ReadOnlyBoardView, CreatesAllLabelsBeforeSettingThemCellByCell) {
     i += 4;
   }
   // Then the cells go into the areas, area by area, and the areas into the parent.
+  const std::vector<gui::Element> areas = g.w().node(g.grid).children;
+  ASSERT_EQ(areas.size(), 9u);
   for (std::size_t a = 0; a < 9; ++a, ++i) {
     ASSERT_LT(i, ops.size());
     EXPECT_EQ(ops[i].kind, K::append);
+    EXPECT_EQ(ops[i].element, areas[a].handle()) << "area " << a << " filled in its turn";
     EXPECT_EQ(ops[i].children.size(), 9u);
   }
   ASSERT_LT(i, ops.size());
