@@ -71,11 +71,10 @@ void setPair(Pairs& pairs, std::string_view name, std::string_view value) {
 }  // namespace
 
 Page::Page() {
-  Slot body;
+  Slot& body = slots_.emplace_back();
   body.tag = "body";
   body.alive = true;
   body.wasInPage = true;
-  slots_.push_back(std::move(body));
   live_ = 1;
 }
 

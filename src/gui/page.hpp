@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -51,6 +52,24 @@ class Page {
     bool wasInPage = false;  // has been in the document at some time
     bool enabled = true;
     std::uint8_t listening = 0;  // bit per Event
+  };
+
+  // Slots in fixed chunks: growth moves nothing (references stay valid) and wastes at most
+  // one chunk, where a vector would hold up to twice the page.
+  class SlotStore {
+   public:
+    static constexpr std::size_t chunkSize = 128;
+    Slot& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
+    const Slot& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
+    std::size_t size() const { return size_; }
+    Slot& emplace_back() {
+      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<Slot[]>(chunkSize));
+      return (*this)[size_++];
+    }
+
+   private:
+    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::size_t size_ = 0;
   };
 
   Page();
@@ -117,7 +136,7 @@ class Page {
   void endOp() { ops_ += ']'; }
 
   Window* window_ = nullptr;
-  std::vector<Slot> slots_;
+  SlotStore slots_;
   std::uint32_t freeHead_ = none;
   std::size_t live_ = 0;
   std::string ops_;  // encoded ops of the next batch, comma separated
