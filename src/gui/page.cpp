@@ -49,10 +49,12 @@ void checkAttributeName(std::string_view name) {
   if (!wellFormed) {
     throw std::invalid_argument("gui: invalid attribute name \"" + std::string(name) + "\"");
   }
-  // Event-handler attributes would run their value as code; inline style goes through setStyle.
+  // Event-handler attributes would run their value as code, and URL attributes could name a
+  // javascript: URL; inline style goes through setStyle.
   if ((name.size() >= 2 && lower(name[0]) == 'o' && lower(name[1]) == 'n') ||
       equalsIgnoringCase(name, "style") || equalsIgnoringCase(name, "href") ||
-      equalsIgnoringCase(name, "xlink:href") || equalsIgnoringCase(name, "src")) {
+      equalsIgnoringCase(name, "xlink:href") || equalsIgnoringCase(name, "src") ||
+      equalsIgnoringCase(name, "action") || equalsIgnoringCase(name, "formaction")) {
     throw std::invalid_argument("gui: the attribute \"" + std::string(name) + "\" is not allowed");
   }
 }

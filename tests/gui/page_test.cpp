@@ -185,15 +185,15 @@ TEST(PageAttributes, SvgElementsTakeAttributes) {
 
 TEST(PageAttributes, RefusesNamesThatWouldRunCode) {
   Fixture f;
-  const std::vector<std::string> tags{"script",       "SCRIPT", "iframe", "object", "embed",
-                                      "base",         "",       "di v",   "<div>",  "1div",
-                                      "foreignObject"};
+  const std::vector<std::string> tags{"script", "SCRIPT", "iframe", "object",
+                                      "embed",  "base",   "style",  "",
+                                      "di v",   "<div>",  "1div",   "foreignObject"};
   for (const std::string& tag : tags) {
     EXPECT_THROW(f.w.window().createElement(tag), std::invalid_argument) << tag;
   }
-  const std::vector<std::string> names{"onclick", "ONLOAD",     "onmouseenter", "style",
-                                       "href",    "xlink:href", "src",          "",
-                                       "a b",     "x=y",        "\"q"};
+  const std::vector<std::string> names{"onclick",    "ONLOAD", "onmouseenter", "style",      "href",
+                                       "xlink:href", "src",    "action",       "formAction", "",
+                                       "a b",        "x=y",    "\"q"};
   for (const std::string& name : names) {
     EXPECT_THROW(f.a.setAttribute(name, "alert(1)"), std::invalid_argument) << name;
   }
