@@ -10,7 +10,8 @@ need_browser=0
 
 packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev
           libboost1.81-dev libboost-json1.81-dev nodejs npm)
-[ "$need_browser" = 1 ] && packages+=(chromium)
+# The font lets screenshots show the page's Japanese texts.
+[ "$need_browser" = 1 ] && packages+=(chromium fonts-ipafont-gothic)
 
 missing=()
 for p in "${packages[@]}"; do
