@@ -23,9 +23,9 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // Elements that would run code or change how the document loads; the runtime never creates them.
-constexpr std::array<std::string_view, 11> forbiddenTags{
-    "script", "iframe", "frame", "frameset", "object",       "embed",
-    "base",   "meta",   "link",  "noscript", "foreignobject"};
+constexpr std::array<std::string_view, 12> forbiddenTags{
+    "script", "iframe", "frame", "frameset", "object",   "embed",
+    "base",   "meta",   "link",  "style",    "noscript", "foreignobject"};
 
 void checkTag(std::string_view tag) {
   const bool wellFormed = !tag.empty() && isAlpha(tag[0]) &&
