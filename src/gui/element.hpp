@@ -21,7 +21,10 @@ using StylePair = std::pair<std::string_view, std::string_view>;
 // A handle to one element of a window's page: a small number plus its window.
 // Copies refer to the same element; the methods change the element through the
 // window, which buffers the change and sends it with the current batch.
-// A default-constructed handle refers to nothing; using it is a programming error.
+// A default-constructed handle refers to nothing; using it is a programming error
+// (std::logic_error). Once the element has been released (taken out of the page and
+// confirmed by the browser), the methods of a handle to it do nothing; value() is "".
+// Appending an element into itself or its own descendant throws std::logic_error.
 class Element {
  public:
   Element() = default;
