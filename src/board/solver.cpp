@@ -144,7 +144,8 @@ class Solutions::Search {
   struct Domains {
     // Digits 1..9 as bits 0..8, plus kOpen while unsettled; a settled cell holds its one digit
     // and a given cell 0.
-    std::array<std::uint16_t, kCells> bits{};
+    // Left uninitialised: each is written whole before it is read.
+    std::array<std::uint16_t, kCells> bits;
     CellSet open;  // the cells that carry kOpen
   };
 
@@ -194,9 +195,11 @@ class Solutions::Search {
     seen_ = givenMask_;
     emptyCount_ = 0;
     for (int p = 0; p < kCells; ++p) {
-      if (held[p]) continue;
+      if (held[p]) {
+        seen_[p] = static_cast<std::uint16_t>(seen_[p] | kFilled);
+        continue;
+      }
       rootEmpty_.flip(p);
-      empty_.flip(p);
       ++emptyCount_;
     }
     if (emptyCount_ == 0) {
@@ -207,7 +210,7 @@ class Solutions::Search {
     // Counts: a cell's count is its base (distinct given values around it) plus the number of
     // placed digits around it that the givens do not already show. Buckets are ranked by count.
     std::array<std::size_t, kCells> base{};
-    std::vector<std::size_t> counts;
+    std::size_t maxBase = 0;
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
       std::size_t distinctOut = 0;
@@ -217,17 +220,43 @@ class Solutions::Search {
         distinctOut = static_cast<std::size_t>(std::unique(vs.begin(), vs.end()) - vs.begin());
       }
       base[p] = static_cast<std::size_t>(std::popcount(givenMask_[p])) + distinctOut;
-      for (std::size_t k = 0; k <= 9; ++k) counts.push_back(base[p] + k);
+      maxBase = std::max(maxBase, base[p]);
     }
-    std::sort(counts.begin(), counts.end());
-    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-    buckets_.assign(counts.size(), CellSet{});
+    // A count's rank is the number of smaller counts that can occur. Bases beyond the 20 peers
+    // only come from repeated positions; they take the slower sorted way.
+    std::vector<std::size_t> counts;
+    if (maxBase <= 64) {
+      std::array<std::uint16_t, 64 + 10 + 1> rankOf{};
+      for (int p = 0; p < kCells; ++p)
+        if (rootEmpty_.test(p))
+          for (std::size_t k = 0; k <= 9; ++k) rankOf[base[p] + k] = 1;
+      std::uint16_t next = 0;
+      for (auto& r : rankOf) {
+        const bool present = r != 0;
+        r = next;
+        next = static_cast<std::uint16_t>(next + (present ? 1 : 0));
+      }
+      buckets_.assign(next, CellSet{});
+      for (int p = 0; p < kCells; ++p)
+        if (rootEmpty_.test(p))
+          for (std::size_t k = 0; k <= 9; ++k) rank_[p][k] = rankOf[base[p] + k];
+    } else {
+      for (int p = 0; p < kCells; ++p)
+        if (rootEmpty_.test(p))
+          for (std::size_t k = 0; k <= 9; ++k) counts.push_back(base[p] + k);
+      std::sort(counts.begin(), counts.end());
+      counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+      buckets_.assign(counts.size(), CellSet{});
+      for (int p = 0; p < kCells; ++p) {
+        if (!rootEmpty_.test(p)) continue;
+        for (std::size_t k = 0; k <= 9; ++k) {
+          const auto at = std::lower_bound(counts.begin(), counts.end(), base[p] + k);
+          rank_[p][k] = static_cast<std::uint16_t>(at - counts.begin());
+        }
+      }
+    }
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
-      for (std::size_t k = 0; k <= 9; ++k) {
-        const auto at = std::lower_bound(counts.begin(), counts.end(), base[p] + k);
-        rank_[p][k] = static_cast<std::uint16_t>(at - counts.begin());
-      }
       buckets_[rank_[p][0]].flip(p);
       top_ = std::max<std::size_t>(top_, rank_[p][0]);
     }
@@ -236,6 +265,7 @@ class Solutions::Search {
     // as many empty cells as digits absent from their givens. A unit with a clash or a value
     // outside 1..9 among its givens has fewer empty cells than missing digits and is left out.
     Domains& root = doms_[0];
+    root.bits.fill(0);
     root.open = rootEmpty_;
     for (int u = 0; u < kUnits; ++u) {
       missing_[u] = static_cast<std::uint16_t>(kAllDigits & ~unitGiven[u]);
@@ -410,7 +440,7 @@ class Solutions::Search {
     std::uint32_t raised = 0;
     for (int k = 0; k < 20; ++k) {
       const int p = peers[k];
-      if (!empty_.test(p) || (seen_[p] & bit) != 0) continue;
+      if ((seen_[p] & (bit | kFilled)) != 0) continue;
       seen_[p] = static_cast<std::uint16_t>(seen_[p] | bit);
       raised |= 1U << k;
       buckets_[rank_[p][level_[p]]].flip(p);
@@ -419,7 +449,7 @@ class Solutions::Search {
       if (r > top_) top_ = r;
     }
     buckets_[rank_[c][level_[c]]].flip(c);
-    empty_.flip(c);
+    seen_[c] = static_cast<std::uint16_t>(seen_[c] | kFilled);
     --emptyCount_;
     return raised;
   }
@@ -437,7 +467,7 @@ class Solutions::Search {
     const std::uint16_t r = rank_[c][level_[c]];
     buckets_[r].flip(c);
     if (r > top_) top_ = r;
-    empty_.flip(c);
+    seen_[c] = static_cast<std::uint16_t>(seen_[c] & ~kFilled);
     ++emptyCount_;
   }
 
@@ -618,16 +648,16 @@ class Solutions::Search {
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_;
 
-  // exact view: per cell the digits around it, given or placed
+  // exact view: per cell the digits around it, given or placed, and kFilled once it holds one
+  static constexpr std::uint16_t kFilled = 0x8000;
   std::array<std::uint16_t, kCells> seen_{};
   std::array<std::uint8_t, kCells> level_{};
   std::vector<CellSet> buckets_;
   std::size_t top_ = 0;
-  CellSet empty_;
   int emptyCount_ = 0;
 
   // domain view per depth, and the path
-  std::array<Domains, kCells + 1> doms_{};
+  std::array<Domains, kCells + 1> doms_;
   std::array<Level, kCells> levels_{};
   int depth_ = 0;
 
@@ -640,7 +670,7 @@ class Solutions::Search {
   static constexpr bool kLockedInWalk = false;
   static constexpr int kLockedDepth = 4;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
-  std::array<Domains, kCells + 1> scratch_{};
+  std::array<Domains, kCells + 1> scratch_;
 };
 
 Solutions::iterator::iterator(Solutions* owner) : owner_(owner), current_(owner->next()) {}

@@ -441,7 +441,10 @@ TEST(SudokuSolveOddInput, ExtremeCases) {
   Board eightyOneWithHole = boardFromLine(solved);
   eightyOneWithHole.unBoard[40] = Cell(CellPos(0, 0), CellVal(5));  // (4,4) empty, 81 cells
   Board offOnly = boardOf({{kMin, kMin, 1}, {kMax, kMax, 2}, {-1, -1, 3}, {9, 9, 4}});
-  for (const Board& b : {moreThanAll, eightyOneWithHole, offOnly}) {
+  // One position repeated with seventy distinct values outside 1..9: counts beyond twenty.
+  Board manyAtOne = boardOf({{4, 4, 5}, {0, 0, 3}});
+  for (Int v = 100; v < 170; ++v) manyAtOne.unBoard.push_back(Cell(CellPos(0, 1), CellVal(v)));
+  for (const Board& b : {moreThanAll, eightyOneWithHole, offOnly, manyAtOne}) {
     const reference::Result ref = reference::solve(
         b, {.maxAnswers = 4, .completeness = reference::Completeness::noEmptyPosition});
     EXPECT_EQ(takeAnswers(b, 4), ref.answers);
