@@ -9,9 +9,14 @@ need_browser=0
 [ "${1:-}" = "--test" ] && need_browser=1
 
 packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev
-          libboost1.81-dev libboost-json1.81-dev nodejs npm)
+          libboost1.81-dev libboost-json1.81-dev)
 # The font lets screenshots show the page's Japanese texts.
 [ "$need_browser" = 1 ] && packages+=(chromium fonts-ipafont-gothic)
+# Node.js may come from another package than Debian's (its npm then ships inside it):
+# ask for Debian's only when the commands are missing.
+if [ "$need_browser" = 1 ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
+  packages+=(nodejs npm)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
