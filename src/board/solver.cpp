@@ -106,12 +106,14 @@ bool onBoard(CellPos pos) {
 }  // namespace
 
 // The search keeps two views of a node.
-// The exact view is what decides the order: the values placed per row, column and area, and for
-// every empty cell its count of distinct peer values, kept in buckets so that the chosen cell
+// The exact view is what decides the order: per cell the digits seen around it, and for every
+// empty cell its count of distinct peer values, kept in buckets so that the chosen cell
 // (greatest count, the last in row-major order among equals) is found without a scan.
 // The domain view only serves to cut subtrees that hold no answer: per cell the digits it can
-// still take in an answer, narrowed by singles. It never changes the chosen cell or the order in
-// which a node's candidates are tried; it only skips candidates that cannot lead to an answer.
+// still take in an answer, narrowed by singles. When answers are slow to come, an audit asks a
+// free-order search whether parts of the rest hold any answer at all. None of this changes the
+// chosen cell or the order in which a node's candidates are tried; it only skips candidates and
+// subtrees that cannot lead to an answer.
 class Solutions::Search {
  public:
   Search(Board input, SearchTuning tuning)
@@ -667,8 +669,10 @@ class Solutions::Search {
   std::size_t auditMax_;
   std::size_t auditAfter_;  // tries without an answer before an audit; grows while audits find
                             // nothing to drop
+  // Locked digits cost more than they cut in the ordered walk; the free-order audit search uses
+  // them at its first level, where they refute boards like two 1s in one row at once.
   static constexpr bool kLockedInWalk = false;
-  static constexpr int kLockedDepth = 4;  // free-order levels that also look for locked digits
+  static constexpr int kLockedDepth = 1;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
   std::array<Domains, kCells + 1> scratch_;
 };

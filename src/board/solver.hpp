@@ -13,7 +13,7 @@ namespace board {
 // How eagerly the search checks, when answers are slow to come, whether the rest of its path
 // still holds any. It changes only the speed, never the answers; the tests turn it up.
 struct SearchTuning {
-  std::size_t auditAfter = 256;  // tries without an answer before a check
+  std::size_t auditAfter = 64;  // tries without an answer before a check
 };
 
 // The complete boards that extend a board, produced on demand in the solver's fixed order.
