@@ -579,9 +579,11 @@ class Solutions::Search {
         level.cell = static_cast<std::uint8_t>(c);
         level.value = 0;
         level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
-        // Every digit outside the domain leads to no answer, and the domain never holds a digit
-        // that the exact view excludes, so this is the node's candidate list minus dead ends.
-        level.remaining = static_cast<std::uint16_t>(doms_[level.dom].bits[c] & kAllDigits);
+        // The node's candidates are the digits not seen around the cell; those outside the
+        // domain lead to no answer. The domain should never hold a digit the exact view
+        // excludes, but the order must not rest on that, so both are applied.
+        level.remaining =
+            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seen_[c] & kAllDigits);
         ++depth_;
       }
       step = Step::advance;

@@ -296,7 +296,7 @@ std::string describe(const char* kind, std::uint64_t seed, int round) {
 
 TEST(SudokuSolveAgainstReference, GivensOfSolvedGrids) {
   RandomBoards gen(20261218);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     const std::size_t count = 24 + gen.below(58);  // 24..81 givens
     expectSameAsReference(gen.givens(count), 12, describe("givens", 20261218, round));
   }
@@ -306,7 +306,7 @@ TEST(SudokuSolveAgainstReference, GivensOfSolvedGrids) {
 
 TEST(SudokuSolveAgainstReference, WithClashes) {
   RandomBoards gen(77);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     Board b = gen.givens(22 + gen.below(50));
     // Copy one given's value onto a peer of it (placed or replacing one).
     const std::size_t k = gen.below(b.unBoard.size());
@@ -331,7 +331,7 @@ TEST(SudokuSolveAgainstReference, WithClashes) {
 
 TEST(SudokuSolveAgainstReference, WithValuesOutsideOneToNine) {
   RandomBoards gen(4242);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     Board b = gen.givens(18 + gen.below(60));
     const std::size_t changes = 1 + gen.below(3);
     for (std::size_t n = 0; n < changes && !b.unBoard.empty(); ++n) {
@@ -349,7 +349,7 @@ TEST(SudokuSolveAgainstReference, WithValuesOutsideOneToNine) {
 TEST(SudokuSolveAgainstReference, ChangedCellsInRandomOrder) {
   // Givens of a solved grid with a few values changed to anything, listed in random order.
   RandomBoards gen(99);
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 120; ++round) {
     Board b = gen.givens(30 + gen.below(45));
     const std::size_t changes = gen.below(4);
     for (std::size_t n = 0; n < changes; ++n) {
@@ -404,7 +404,7 @@ TEST(SudokuSolveAgainstReference, HardPuzzles) {
 
 TEST(SudokuSolveOddInput, RepeatedAndOffBoardPositionsFillEveryPosition) {
   RandomBoards gen(5150);
-  for (int round = 0; round < 40; ++round) {
+  for (int round = 0; round < 80; ++round) {
     Board b = gen.givens(20 + gen.below(55));
     const std::size_t extra = 1 + gen.below(4);
     for (std::size_t n = 0; n < extra; ++n) {
