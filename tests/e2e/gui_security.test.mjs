@@ -144,7 +144,7 @@ test('methods other than GET and HEAD, and request bodies, are refused', async (
     [{ method: 'GET', target: '/', headers: { 'Transfer-Encoding': 'chunked' }, body: '5\r\nhello\r\n0\r\n\r\n' }, 413, true],
   ];
   for (const [req, status, closes] of cases) {
-    const res = await request(app.port, { ...req, headers: { Connection: 'keep-alive', ...req.headers } });
+    const res = await request(app.port, { ...req, headers: { Connection: 'keep-alive', ...req.headers }, waitForClose: closes });
     assert.equal(res.status, status, `${req.method} ${req.target}`);
     if (status === 405) assert.equal(res.headers.allow, 'GET, HEAD');
     assert.equal(res.headers['access-control-allow-origin'], undefined);
@@ -248,4 +248,48 @@ test('bad WebSocket messages close that one window with a log line; others go on
   }
   assert.equal(app.child.exitCode, null, 'the server is still running');
   assert.equal((await request(app.port, { target: '/' })).status, 200);
+});
+
+test('a window whose browser stops reading is dropped once its send queue is full', async () => {
+  const before = app.stderr().length;
+  const bystander = await RawWebSocket.open(app.port);
+  await bystander.until((w) => w.messages.length > 0);
+  const ws = await RawWebSocket.open(app.port);
+  await ws.until((w) => w.messages.length > 0);
+  const flood = ws.handleOf('flood');
+  assert.equal(typeof flood, 'number');
+  ws.pause();
+  // 1 MiB per click: far more than the socket buffers and the 64 MiB queue hold.
+  for (let i = 0; i < 150; i++) ws.sendText(JSON.stringify({ t: 'e', h: flood, k: 'click' }));
+  await eventually(() => /window \d+ closed: .*send queue full/.test(app.stderr().slice(before)), {
+    timeoutMs: 60000,
+    what: 'the slow window dropped',
+  });
+  ws.destroy();
+  // The other window is untouched: it still answers and is still open.
+  const inc = bystander.handleOf('inc');
+  const count = bystander.messages.length;
+  bystander.sendText(JSON.stringify({ t: 'e', h: inc, k: 'click' }));
+  await bystander.until((w) => w.messages.length > count);
+  assert.equal(bystander.closed, false);
+  bystander.destroy();
+});
+
+test('a request header that trickles in is cut off at the header deadline', async () => {
+  const { connect } = await import('node:net');
+  const socket = connect({ host: '127.0.0.1', port: app.port });
+  const text = `GET / HTTP/1.1\r\nHost: ${host()}\r\nX-Slow: ${'a'.repeat(200)}\r\n\r\n`;
+  let sent = 0;
+  let answer = '';
+  socket.on('data', (d) => (answer += d));
+  const closed = new Promise((resolve) => socket.on('close', resolve));
+  socket.on('error', () => {});
+  // One byte every 200 ms: each read makes progress, but the whole header never completes in time.
+  const timer = setInterval(() => {
+    if (sent < text.length && !socket.destroyed) socket.write(text[sent++]);
+  }, 200);
+  await closed;
+  clearInterval(timer);
+  assert.ok(sent < text.length, 'the server ended the connection before the header was complete');
+  assert.equal(answer, '');
 });

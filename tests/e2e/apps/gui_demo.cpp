@@ -110,6 +110,11 @@ void setup(gui::Window& w) {
   path.setAttribute("d", "M0 0 L10 10").setAttribute("fill", "#A00");
   icon.append(path);
 
+  // Each click sends a batch of 1 MiB, for a browser that stops reading.
+  const gui::Element flood = labelled(w, "button", "flood", "flood");
+  const gui::Element floodText = labelled(w, "label", "floodText", "");
+  flood.onClick([floodText] { floodText.setText(std::string(1 << 20, 'x')); });
+
   // A handler that throws ends this window only; the page reloads into a fresh one.
   const gui::Element fail = labelled(w, "button", "fail", "fail");
   fail.onClick([] { throw std::runtime_error("demo failure"); });

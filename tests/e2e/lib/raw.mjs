@@ -55,13 +55,20 @@ export function parseResponses(raw, methods = []) {
 }
 
 // One request; `headers` may override or drop (null) Host; Connection: close by default.
-export async function request(port, { method = 'GET', target = '/', headers = {}, body = '', address = '127.0.0.1' } = {}) {
+// With waitForClose false it returns as soon as the response is complete.
+export async function request(port, { method = 'GET', target = '/', headers = {}, body = '', address = '127.0.0.1', waitForClose = true } = {}) {
   const hostName = address.includes(':') ? `[${address}]` : address;
   const all = { Host: `${hostName}:${port}`, Connection: 'close', ...headers };
   let text = `${method} ${target} HTTP/1.1\r\n`;
   for (const [name, value] of Object.entries(all)) if (value !== null) text += `${name}: ${value}\r\n`;
   text += `\r\n${body}`;
-  const { raw, closed } = await exchange(port, text, { host: address });
+  const complete = (raw) => {
+    const end = raw.indexOf('\r\n\r\n');
+    if (end < 0) return false;
+    const [r] = parseResponses(raw, [method]);
+    return r !== undefined && Buffer.byteLength(r.body) >= (method === 'HEAD' ? 0 : Number(r.headers['content-length'] ?? 0));
+  };
+  const { raw, closed } = await exchange(port, text, { host: address, endAfter: waitForClose ? null : complete });
   const [response] = parseResponses(raw, [method]);
   if (!response) return { status: 0, headers: {}, body: '', closed };
   return { ...response, closed };
@@ -224,6 +231,30 @@ export class RawWebSocket {
 
   sendText(text) {
     this.sendFrame(0x1, text);
+  }
+
+  // Stops reading from the socket (a browser that hangs), so the server's writes back up.
+  pause() {
+    this.#socket.pause();
+  }
+
+  // The handle of the element given the id `id` in the received batches. Ops of fixed size
+  // may leave out their handle, meaning the element of the previous op.
+  handleOf(id) {
+    const fullSize = { 1: 3, 2: 3, 3: 4, 4: 3, 5: 3, 6: 3, 7: 4, 10: 2, 11: 3, 14: 2 };
+    for (const message of this.messages) {
+      let previous;
+      for (const op of JSON.parse(message).o ?? []) {
+        if (op[0] === 0 || op[0] === 8 || op[0] === 9) {
+          previous = op[1];
+        } else if (fullSize[op[0]]) {
+          const handle = op.length === fullSize[op[0]] ? op[1] : previous;
+          previous = handle;
+          if (op[0] === 1 && op[op.length - 1] === id) return handle;
+        }
+      }
+    }
+    return undefined;
   }
 
   destroy() {
