@@ -29,9 +29,20 @@ std::vector<Pos> refreshedPositions(const std::vector<std::vector<gui::Change>>&
   return out;
 }
 
-std::vector<Pos> positions(std::initializer_list<std::pair<int, int>> list) {
-  std::vector<Pos> out;
-  for (const auto& [r, c] : list) out.emplace_back(r, c);
+using uitest::positions;
+
+// The changes of one click: the refresh of each position of `order` over `entered`
+// (the values after the click's edit), then the cell's own changes.
+std::vector<gui::Change> clickChanges(const GridWindow& g, const BoardView& b,
+                                      const board::CellMap& entered, const std::vector<Pos>& order,
+                                      const std::vector<gui::Change>& last) {
+  uitest::RefreshModel model{entered, g.refs.cellNotCandidateMapRef.read()};
+  std::vector<gui::Change> out;
+  for (const Pos& q : order) {
+    const std::vector<gui::Change> one = model.refresh(b, g.button, q);
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  out.insert(out.end(), last.begin(), last.end());
   return out;
 }
 
@@ -39,32 +50,24 @@ TEST(CandidateDigitClick, EntersTheDigitRefreshesThePeersInOrderAndShowsTheDigit
   GridWindow g({});
   const BoardView b = g.board();
   g.w().takeBatches();
+  const std::vector<Pos> order = positions(
+      {{0, 6}, {0, 7}, {0, 8}, {1, 6}, {1, 7}, {1, 8}, {2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
+       {2, 5}, {2, 6}, {2, 7}, {2, 8}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}, {8, 7}});
+  const std::vector<gui::Change> expected =
+      clickChanges(g, b, cellMap({{{2, 7}, 5}}), order,
+                   {uitest::change::style(b.candidatePanel(2, 7), "display", "none"),
+                    uitest::change::text(b.valueLabel(2, 7), "5"),
+                    uitest::change::style(b.valueLabel(2, 7), "display", "flex")});
   g.w().click(b.candidate(2, 7, 5));
 
   EXPECT_EQ(g.refs.cellDataMapRef.read(), cellMap({{{2, 7}, 5}}));
   const auto batches = g.w().takeBatches();
   ASSERT_EQ(batches.size(), 1u);  // one round trip
-  EXPECT_EQ(refreshedPositions(batches, b),
-            positions({{0, 6}, {0, 7}, {0, 8}, {1, 6}, {1, 7}, {1, 8}, {2, 0},
-                       {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7},
-                       {2, 8}, {3, 7}, {4, 7}, {5, 7}, {6, 7}, {7, 7}, {8, 7}}));
+  EXPECT_EQ(refreshedPositions(batches, b), order);
 
   // Each refresh: nine candidate colours (digit 1 first), the value label, the button;
   // then the candidates are hidden and the digit shown.
-  const std::vector<gui::Change>& ops = batches[0];
-  ASSERT_EQ(ops.size(), 21u * 11 + 3);
-  for (std::size_t r = 0; r < 21; ++r) {
-    for (std::size_t j = 0; j < 9; ++j) {
-      EXPECT_EQ(ops[r * 11 + j].kind, K::setStyle);
-      EXPECT_EQ(ops[r * 11 + j].name, "color");
-    }
-    EXPECT_EQ(ops[r * 11 + 10].kind, K::setEnabled);
-  }
-  const std::uint32_t panel = b.candidatePanel(2, 7).handle();
-  const std::uint32_t value = b.valueLabel(2, 7).handle();
-  EXPECT_EQ(ops[231], (gui::Change{K::setStyle, panel, "display", "none", {}}));
-  EXPECT_EQ(ops[232], (gui::Change{K::setText, value, "", "5", {}}));
-  EXPECT_EQ(ops[233], (gui::Change{K::setStyle, value, "display", "flex", {}}));
+  EXPECT_EQ(batches[0], expected);
 
   EXPECT_EQ(g.style(b.candidate(2, 0, 5), "color"), "transparent");  // same row
   EXPECT_EQ(g.style(b.candidate(8, 7, 5), "color"), "transparent");  // same column
@@ -90,22 +93,23 @@ TEST(ValueLabelClick, RefreshesTheCellAndItsPeersInRowMajorOrder) {
   };
   for (const Case& c : cases) {
     const auto [r, col] = c.pos.unCellPos;
-    GridWindow g(cellMap({{c.pos, 8}}));
+    // A second value in the same row keeps its peers' candidate 3 excluded.
+    const Pos other(r, col == 8 ? 0 : 8);
+    GridWindow g(cellMap({{c.pos, 8}, {other, 3}}));
     const BoardView b = g.board();
     g.w().takeBatches();
+    const std::vector<gui::Change> expected =
+        clickChanges(g, b, cellMap({{other, 3}}), c.order,
+                     {uitest::change::text(b.valueLabel(r, col), ""),
+                      uitest::change::style(b.valueLabel(r, col), "display", "none"),
+                      uitest::change::style(b.candidatePanel(r, col), "display", "flex")});
     g.w().click(b.valueLabel(r, col));
     const auto batches = g.w().takeBatches();
     EXPECT_EQ(refreshedPositions(batches, b), c.order);
-    // then: text emptied, value hidden, candidates shown
+    // each refresh in full, then: text emptied, value hidden, candidates shown
     ASSERT_EQ(batches.size(), 1u);
-    const auto& ops = batches[0];
-    ASSERT_GE(ops.size(), 3u);
-    const std::uint32_t value = b.valueLabel(r, col).handle();
-    const std::uint32_t panel = b.candidatePanel(r, col).handle();
-    EXPECT_EQ(ops[ops.size() - 3], (gui::Change{K::setText, value, "", "", {}}));
-    EXPECT_EQ(ops[ops.size() - 2], (gui::Change{K::setStyle, value, "display", "none", {}}));
-    EXPECT_EQ(ops[ops.size() - 1], (gui::Change{K::setStyle, panel, "display", "flex", {}}));
-    EXPECT_TRUE(g.refs.cellDataMapRef.read().empty());
+    EXPECT_EQ(batches[0], expected);
+    EXPECT_EQ(g.refs.cellDataMapRef.read(), cellMap({{other, 3}}));
     for (const Pos& q : c.order) {
       const auto [qr, qc] = q.unCellPos;
       EXPECT_EQ(g.style(b.candidate(qr, qc, 8), "color"), "#AAA");

@@ -185,3 +185,96 @@ TEST(EditableBoardView, BuildsInTheOrderRefreshHandlersLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole page-operation sequence of one editable build, step by step: the
+// skeleton, the cells' elements, the 81 refreshes, the handlers, the layout of each
+// cell and last the grouping into areas.
+TEST(EditableBoardView, SendsEveryPageOperationOfTheBuildInItsOrder) {
+  const board::CellMap cells = cellMap({{{0, 3}, 1}, {{0, 0}, 1}, {{5, 7}, 12}});
+  GridWindow g(cells);
+  const uitest::BoardView b = g.board();
+  namespace ch = uitest::change;
+  std::vector<gui::Change> expected;
+  const auto add = [&](const gui::Change& c) { expected.push_back(c); };
+
+  add(ch::create(g.button, "button"));
+  // Skeleton: the parent, nine areas, 81 cells, each with its id at once.
+  add(ch::create(b.parent, "div"));
+  add(ch::id(b.parent, "sudokuGridParentPanel"));
+  for (const gui::Element& area : b.areas) {
+    add(ch::create(area, "div"));
+    add(ch::id(area, "sudokuGridAreaPanel"));
+  }
+  for (const gui::Element& cell : b.cellPanels) {
+    add(ch::create(cell, "div"));
+    add(ch::id(cell, "sudokuGridCellPanel"));
+  }
+  // The cells' elements: value labels, candidate panels, sub-cell panels (each with
+  // its id before the next is made), candidate labels.
+  for (const gui::Element& label : b.valueLabels) add(ch::create(label, "label"));
+  for (const gui::Element& panel : b.candidatePanels) add(ch::create(panel, "div"));
+  for (const auto& nine : b.subCells) {
+    for (const gui::Element& sub : nine) {
+      add(ch::create(sub, "div"));
+      add(ch::id(sub, "sudokuGridCellSubCellPanel"));
+    }
+  }
+  for (const auto& nine : b.candidates)
+    for (const gui::Element& label : nine) add(ch::create(label, "label"));
+  // Refresh of all 81 positions, row-major, over the entered map.
+  uitest::RefreshModel model{cells, {}};
+  for (board::Int r = 0; r < 9; ++r)
+    for (board::Int c = 0; c < 9; ++c)
+      for (const gui::Change& x : model.refresh(b, g.button, board::CellPos(r, c))) add(x);
+  // Handlers: value labels, then candidate labels; mouse-enter, mouse-leave, click.
+  for (const gui::Element& label : b.valueLabels)
+    for (const char* event : {"mouseenter", "mouseleave", "click"}) add(ch::listen(label, event));
+  for (const auto& nine : b.candidates)
+    for (const gui::Element& label : nine)
+      for (const char* event : {"mouseenter", "mouseleave", "click"}) add(ch::listen(label, event));
+  // Layout, cell by cell.
+  for (board::Int r = 0; r < 9; ++r) {
+    for (board::Int c = 0; c < 9; ++c) {
+      const std::size_t k = uitest::BoardView::flat(r, c);
+      const auto entry = cells.find(board::CellPos(r, c));
+      const bool entered = entry != cells.end();
+      add(ch::text(b.valueLabels[k], entered ? std::to_string(entry->second.unCellVal) : ""));
+      add(ch::style(b.valueLabels[k], "display", entered ? "flex" : "none"));
+      add(ch::id(b.valueLabels[k], "sudokuGridCellLabel"));
+      add(ch::style(b.candidatePanels[k], "flex-wrap", "wrap"));
+      add(ch::style(b.candidatePanels[k], "height", "100%"));
+      if (entered) add(ch::style(b.candidatePanels[k], "display", "none"));
+      for (std::size_t j = 0; j < 9; ++j) {
+        add(ch::style(b.subCells[k][j], "overflow", "hidden"));
+        add(ch::style(b.subCells[k][j], "width", "33.333336%"));
+        add(ch::style(b.subCells[k][j], "height", "33.333336%"));
+        add(ch::text(b.candidates[k][j], std::to_string(j + 1)));
+        add(ch::id(b.candidates[k][j], "sudokuGridCellSubCellLabel"));
+        add(ch::append(b.subCells[k][j], {b.candidates[k][j]}));
+      }
+      add(ch::append(b.candidatePanels[k], b.subCells[k]));
+      add(ch::append(b.cellPanels[k], {b.valueLabels[k], b.candidatePanels[k]}));
+    }
+  }
+  // Grouping: each area's cells row by row, then the areas into the parent.
+  for (std::size_t a = 0; a < 9; ++a) {
+    std::vector<gui::Element> inArea;
+    for (std::size_t k = 0; k < 81; ++k)
+      if ((k / 9 / 3) * 3 + (k % 9) / 3 == a) inArea.push_back(b.cellPanels[k]);
+    add(ch::append(b.areas[a], inArea));
+  }
+  add(ch::append(b.parent, b.areas));
+  add(ch::append(g.w().body(), {g.button, g.grid}));
+
+  const std::vector<gui::Change> sent = uitest::allChanges(g.w().takeBatches());
+  ASSERT_EQ(sent.size(), expected.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    ASSERT_EQ(sent[i], expected[i]) << "change " << i;
+  }
+  // (0,0) and (0,3) clash from the first refresh on: the button ends disabled.
+  EXPECT_FALSE(g.buttonEnabled());
+}
+
+}  // namespace

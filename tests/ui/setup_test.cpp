@@ -1,6 +1,7 @@
 #include "ui/shell/setup.hpp"
 #include "grid_fixture.hpp"
 #include "gui/headless.hpp"
+#include "ui/shell/icons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,52 @@ const std::map<std::string, Control> controls = {
      {"div", "", "solveLogsOperationButtonPanel", std::nullopt, ""}},
     {"solveLogsPanel", {"div", "", "solveLogsPanel", std::nullopt, ""}},
     {"subSudokuLogScrollPanel", {"div", "", "solveLogsScrollPanel", "columnDirection", ""}},
+};
+
+// The fields in the order in which they are made.
+const std::vector<std::string> fieldOrder = {
+    "boardInitButton",
+    "boardLoadButton",
+    "boardSaveButton",
+    "explainAnswerPanelButton",
+    "solveProblemPanelButton",
+    "createSupportPanelButton",
+    "startSolveButton",
+    "trashLogButton",
+    "boardInitOperationButtonLabel",
+    "boardInitButtonSudokuGridIcon",
+    "boardInitButtonCleanBoardIcon",
+    "boardLoadOperationButtonLabel",
+    "boardLoadButtonSudokuGridIcon",
+    "boardLoadButtonBottomArrowIcon",
+    "boardSaveOperationButtonLabel",
+    "boardSaveButtonSudokuGridIcon",
+    "boardSaveButtonBottomArrowIcon",
+    "startSolveButtonCalcLogIcon",
+    "startSolveButtonBottomArrowIcon",
+    "trashLogButtonTrashLogIcon",
+    "messageLabel",
+    "startSolveButtonLabel",
+    "sudokuLogCountLabel",
+    "sudokuLogCountTextLabel",
+    "mainSudokuPanel",
+    "sudokuPanel",
+    "massagePanel",
+    "subSudokuPanel",
+    "boardOperationButtonPanel",
+    "showPanelSelectButtonPanel",
+    "subSudokuLogsPanel",
+    "solveLogsOperationButtonPanel",
+    "solveLogsPanel",
+    "subSudokuLogScrollPanel",
+};
+
+const std::map<std::string, std::string_view> iconPathData = {
+    {"calcLogIcon", ui::calcLogIconPathDataString},
+    {"trashLogIcon", ui::trashLogIconPathDataString},
+    {"sudokuGridIcon", ui::sudokuGridIconPathDataString},
+    {"cleanBoardIcon", ui::cleanBoardIconPathDataString},
+    {"bottomArrowIcon", ui::bottomArrowIconPathDataString},
 };
 
 const std::map<std::string, std::string> iconViewBoxes = {
@@ -223,6 +270,105 @@ TEST(Setup, TwoWindowsAreIndependent) {
   EXPECT_TRUE(b.w.node(b.found.at("startSolveButton")).enabled);
   b.w.click(boardB.candidate(3, 3, 1));
   EXPECT_EQ(a.w.node(boardA.valueLabel(3, 3)).text, "9");
+}
+
+// The first changes of a window: the title, the style sheet, then the 34 controls
+// in field order, each made and then given its text, id and class in this order.
+TEST(Setup, TitlesLinksAndMakesTheControlsInFieldOrder) {
+  MainWindow m;
+  const std::vector<gui::Change> sent = uitest::allChanges(m.w.takeBatches());
+  namespace ch = uitest::change;
+  using K = gui::Change::Kind;
+  ASSERT_GE(sent.size(), 2u);
+  EXPECT_EQ(sent[0], (gui::Change{K::setTitle, 0, "", "数独ソルバKivaro! ver0.3.8", {}}));
+  EXPECT_EQ(sent[1], (gui::Change{K::linkStyleSheet, 0, "", "/static/css/style.css", {}}));
+
+  std::size_t i = 2;
+  const gui::Change none{K::release, 0, "", "", {}};  // past the end: matches nothing
+  const auto next = [&]() -> const gui::Change& { return i < sent.size() ? sent[i++] : none; };
+  for (const std::string& field : fieldOrder) {
+    SCOPED_TRACE(field);
+    const Control& c = controls.at(field);
+    const gui::Change made = next();
+    ASSERT_EQ(made.kind, K::create);
+    ASSERT_EQ(made.name, c.tag);
+    gui::Element e;  // compared by handle only
+    if (m.found.count(field)) {
+      e = m.found.at(field);
+      EXPECT_EQ(e.handle(), made.element);
+    }
+    const auto expectNext = [&](gui::Change want) {
+      want.element = made.element;
+      EXPECT_EQ(next(), want);
+    };
+    if (c.tag == "svg") {
+      expectNext(ch::attribute(e, "viewBox", iconViewBoxes.at(c.icon)));
+      const gui::Change path = next();
+      EXPECT_EQ(path.kind, K::create);
+      EXPECT_EQ(path.name, "path");
+      EXPECT_EQ(next(),
+                (gui::Change{
+                    K::setAttribute, path.element, "d", std::string(iconPathData.at(c.icon)), {}}));
+      EXPECT_EQ(next(), (gui::Change{K::setAttribute, path.element, "fill", "currentColor", {}}));
+      expectNext({K::append, 0, "", "", {path.element}});
+    }
+    if (!c.text.empty()) expectNext(ch::text(e, c.text));
+    if (c.id) expectNext(ch::id(e, *c.id));
+    if (c.cls) expectNext(ch::cls(e, *c.cls));
+  }
+
+  // The layout follows: the three board buttons are filled before the board is built,
+  // and everything below mainSudokuPanel comes before anything below subSudokuPanel.
+  const auto firstIndex = [&](auto pred) {
+    for (std::size_t j = i; j < sent.size(); ++j)
+      if (pred(sent[j])) return j;
+    return sent.size();
+  };
+  const auto appendInto = [&](const char* field) {
+    const std::uint32_t h = m.found.at(field).handle();
+    return firstIndex([h](const gui::Change& c) { return c.kind == K::append && c.element == h; });
+  };
+  const std::size_t boardBuilt =
+      firstIndex([](const gui::Change& c) { return c.kind == K::create; });
+  for (const char* button : {"boardInitButton", "boardLoadButton", "boardSaveButton"})
+    EXPECT_LT(appendInto(button), boardBuilt) << button;
+  EXPECT_EQ(sent[boardBuilt].element, m.found.at("board").handle());
+  for (const char* below : {"showPanelSelectButtonPanel", "startSolveButton", "trashLogButton",
+                            "solveLogsOperationButtonPanel", "solveLogsPanel", "subSudokuLogsPanel",
+                            "subSudokuPanel"}) {
+    EXPECT_GT(appendInto(below), appendInto("mainSudokuPanel")) << below;
+    EXPECT_GT(appendInto(below), appendInto("sudokuPanel")) << below;
+  }
+}
+
+// Which buttons have a click handler after the set-up. The three analysis-mode
+// buttons never get one; the other five get theirs with the actions that they start.
+TEST(Setup, RegistersNoHandlerOnTheMainControls) {
+  MainWindow m;
+  struct Case {
+    std::string field;
+    std::vector<gui::Event> events;
+  };
+  const Case cases[] = {
+      {"explainAnswerPanelButton", {}}, {"solveProblemPanelButton", {}},
+      {"createSupportPanelButton", {}}, {"boardInitButton", {}},
+      {"boardLoadButton", {}},          {"boardSaveButton", {}},
+      {"trashLogButton", {}},           {"startSolveButton", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(m.w.node(m.found.at(c.field)).events, c.events) << c.field;
+  // no label, icon or panel of the main window has one either
+  for (const auto& [field, element] : m.found) {
+    if (field != "board") {
+      EXPECT_TRUE(m.w.node(element).events.empty()) << field;
+    }
+  }
+  // a click on an analysis-mode button is not even reported: nothing changes
+  m.w.takeBatches();
+  for (const char* button :
+       {"explainAnswerPanelButton", "solveProblemPanelButton", "createSupportPanelButton"}) {
+    m.w.click(m.found.at(button));
+  }
+  for (const auto& batch : m.w.takeBatches()) EXPECT_TRUE(batch.empty());
 }
 
 }  // namespace

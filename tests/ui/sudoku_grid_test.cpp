@@ -135,43 +135,44 @@ TEST(ReadOnlyBoardView, ShowsEachValueOfTheMapAndNothingElse) {
 }
 
 TEST(ReadOnlyBoardView, CreatesAllLabelsBeforeSettingThemCellByCell) {
-  GridWindow g(cellMap({{{0, 1}, 4}}), false);
-  const auto batches = g.w().takeBatches();
-  ASSERT_FALSE(batches.empty());
-  std::vector<gui::Change> ops;
-  for (const auto& b : batches) ops.insert(ops.end(), b.begin(), b.end());
-  using K = gui::Change::Kind;
-  // After the 91 panels: 81 label creations, then per cell text, display, id, append.
-  std::size_t i = 0;
-  while (i < ops.size() && !(ops[i].kind == K::create && ops[i].name == "label")) ++i;
-  for (std::size_t n = 0; n < 81; ++n, ++i) {
-    ASSERT_LT(i, ops.size());
-    EXPECT_EQ(ops[i].kind, K::create);
-    EXPECT_EQ(ops[i].name, "label");
+  const board::CellMap cells = cellMap({{{0, 1}, 4}, {{8, 8}, -12}, {{9, 0}, 3}});
+  GridWindow g(cells, false);
+  const uitest::BoardView b = g.board();
+  namespace ch = uitest::change;
+  std::vector<gui::Change> expected = {ch::create(g.button, "button"), ch::create(b.parent, "div"),
+                                       ch::id(b.parent, "sudokuGridParentPanel")};
+  for (const gui::Element& area : b.areas) {
+    expected.push_back(ch::create(area, "div"));
+    expected.push_back(ch::id(area, "sudokuGridAreaPanel"));
   }
-  for (std::size_t cell = 0; cell < 81; ++cell) {
-    ASSERT_LT(i + 3, ops.size());
-    EXPECT_EQ(ops[i].kind, K::setText);
-    EXPECT_EQ(ops[i].value, cell == 1 ? "4" : "");
-    EXPECT_EQ(ops[i + 1].kind, K::setStyle);
-    EXPECT_EQ(ops[i + 1].name, "display");
-    EXPECT_EQ(ops[i + 2].kind, K::setId);
-    EXPECT_EQ(ops[i + 3].kind, K::append);
-    EXPECT_EQ(ops[i + 3].children, std::vector<std::uint32_t>{ops[i].element});
-    i += 4;
+  for (const gui::Element& cell : b.cellPanels) {
+    expected.push_back(ch::create(cell, "div"));
+    expected.push_back(ch::id(cell, "sudokuGridCellPanel"));
+  }
+  // The 81 label creations, then per cell its text, its display, its id, its append.
+  for (const gui::Element& label : b.valueLabels) expected.push_back(ch::create(label, "label"));
+  for (std::size_t k = 0; k < 81; ++k) {
+    const auto entry =
+        cells.find(board::CellPos(static_cast<board::Int>(k / 9), static_cast<board::Int>(k % 9)));
+    const bool filled = entry != cells.end();
+    expected.push_back(
+        ch::text(b.valueLabels[k], filled ? std::to_string(entry->second.unCellVal) : ""));
+    expected.push_back(ch::style(b.valueLabels[k], "display", filled ? "flex" : "none"));
+    expected.push_back(ch::id(b.valueLabels[k], "sudokuGridCellLabel"));
+    expected.push_back(ch::append(b.cellPanels[k], {b.valueLabels[k]}));
   }
   // Then the cells go into the areas, area by area, and the areas into the parent.
-  const std::vector<gui::Element> areas = g.w().node(g.grid).children;
-  ASSERT_EQ(areas.size(), 9u);
-  for (std::size_t a = 0; a < 9; ++a, ++i) {
-    ASSERT_LT(i, ops.size());
-    EXPECT_EQ(ops[i].kind, K::append);
-    EXPECT_EQ(ops[i].element, areas[a].handle()) << "area " << a << " filled in its turn";
-    EXPECT_EQ(ops[i].children.size(), 9u);
+  for (std::size_t a = 0; a < 9; ++a) {
+    std::vector<gui::Element> inArea;
+    for (const std::size_t k : areaCells[a]) inArea.push_back(b.cellPanels[k]);
+    expected.push_back(ch::append(b.areas[a], inArea));
   }
-  ASSERT_LT(i, ops.size());
-  EXPECT_EQ(ops[i].kind, K::append);
-  EXPECT_EQ(ops[i].element, g.grid.handle());
+  expected.push_back(ch::append(b.parent, b.areas));
+  expected.push_back(ch::append(g.w().body(), {g.button, g.grid}));
+
+  const std::vector<gui::Change> sent = uitest::allChanges(g.w().takeBatches());
+  ASSERT_EQ(sent.size(), expected.size());
+  for (std::size_t i = 0; i < sent.size(); ++i) ASSERT_EQ(sent[i], expected[i]) << "change " << i;
 }
 
 }  // namespace
