@@ -1,115 +1,85 @@
 #include "ui/shell/main_controls.hpp"
 
+#include <string_view>
+
 namespace ui {
+namespace {
+
+// The settings of one control; an empty one is not made.
+struct Settings {
+  std::string_view text;
+  std::string_view id;
+  std::string_view cls;
+};
+
+// Applies the settings in the order text, id, class.
+gui::Element settle(const gui::Element& element, const Settings& s) {
+  if (!s.text.empty()) element.setText(s.text);
+  if (!s.id.empty()) element.setId(s.id);
+  if (!s.cls.empty()) element.setClass(s.cls);
+  return element;
+}
+
+}  // namespace
 
 MainControls createMainControls(gui::Window& window, const IconAction& trashLogIcon,
                                 const IconAction& bottomArrowIcon, const IconAction& calcLogIcon,
                                 const IconAction& sudokuGridIcon,
                                 const IconAction& cleanBoardIcon) {
-  // Each step makes one element, then sets its text, id and class, in this order.
-  const gui::Element boardInitButton = window.createElement("button");
-  const gui::Element boardLoadButton = window.createElement("button");
-  const gui::Element boardSaveButton = window.createElement("button");
-  const gui::Element explainAnswerPanelButton = window.createElement("button");
-  explainAnswerPanelButton.setText("解き方解説(未)").setClass("analyseModeSelectButton");
-  const gui::Element solveProblemPanelButton = window.createElement("button");
-  solveProblemPanelButton.setText("解答計算").setClass("analyseModeSelectButton");
-  const gui::Element createSupportPanelButton = window.createElement("button");
-  createSupportPanelButton.setText("作成支援(未)").setClass("analyseModeSelectButton");
-  const gui::Element startSolveButton = window.createElement("button");
-  startSolveButton.setId("startSolveButton");
-  const gui::Element trashLogButton = window.createElement("button");
-  trashLogButton.setId("trashLogButton");
-  const gui::Element boardInitOperationButtonLabel = window.createElement("label");
-  boardInitOperationButtonLabel.setText("盤面を初期化").setId("boardOperationButtonLabel");
-  const gui::Element boardInitButtonSudokuGridIcon = sudokuGridIcon(window);
-  boardInitButtonSudokuGridIcon.setId("boardInitButtonSudokuGridIcon");
-  const gui::Element boardInitButtonCleanBoardIcon = cleanBoardIcon(window);
-  boardInitButtonCleanBoardIcon.setId("boardInitButtonCleanBoardIcon");
-  const gui::Element boardLoadOperationButtonLabel = window.createElement("label");
-  boardLoadOperationButtonLabel.setText("盤面をロード").setId("boardOperationButtonLabel");
-  const gui::Element boardLoadButtonSudokuGridIcon = sudokuGridIcon(window);
-  boardLoadButtonSudokuGridIcon.setId("boardLoadButtonSudokuGridIcon");
-  const gui::Element boardLoadButtonBottomArrowIcon = bottomArrowIcon(window);
-  boardLoadButtonBottomArrowIcon.setId("bottomArrowIcon");
-  const gui::Element boardSaveOperationButtonLabel = window.createElement("label");
-  boardSaveOperationButtonLabel.setText("盤面をセーブ").setId("boardOperationButtonLabel");
-  const gui::Element boardSaveButtonSudokuGridIcon = sudokuGridIcon(window);
-  boardSaveButtonSudokuGridIcon.setId("boardSaveButtonSudokuGridIcon");
-  const gui::Element boardSaveButtonBottomArrowIcon = bottomArrowIcon(window);
-  boardSaveButtonBottomArrowIcon.setId("bottomArrowIcon").setClass("verticalReverseIcon");
-  const gui::Element startSolveButtonCalcLogIcon = calcLogIcon(window);
-  startSolveButtonCalcLogIcon.setId("startSolveButtonCalcLogIcon");
-  const gui::Element startSolveButtonBottomArrowIcon = bottomArrowIcon(window);
-  startSolveButtonBottomArrowIcon.setId("bottomArrowIcon");
-  const gui::Element trashLogButtonTrashLogIcon = trashLogIcon(window);
-  trashLogButtonTrashLogIcon.setId("trashLogButtonTrashLogIcon");
-  const gui::Element messageLabel = window.createElement("label");
-  messageLabel.setText("数独ルール：行・列・3×3のブロックの中に数字がひとつずつ入ります")
-      .setClass("autoWidthLabel");
-  const gui::Element startSolveButtonLabel = window.createElement("label");
-  startSolveButtonLabel.setText("解答計算開始")
-      .setId("boardLogOperationButtonLabel")
-      .setClass("autoWidthLabel");
-  const gui::Element sudokuLogCountLabel = window.createElement("label");
-  sudokuLogCountLabel.setText("0").setClass("autoWidthLabel");
-  const gui::Element sudokuLogCountTextLabel = window.createElement("label");
-  sudokuLogCountTextLabel.setText("件のログを表示中").setClass("autoWidthLabel");
-  const gui::Element mainSudokuPanel = window.createElement("div");
-  mainSudokuPanel.setId("mainSudokuViewPanel").setClass("columnDirection");
-  const gui::Element sudokuPanel = window.createElement("div");
-  sudokuPanel.setId("mainSudokuGridPanel");
-  const gui::Element massagePanel = window.createElement("div");
-  massagePanel.setId("massagePanel");
-  const gui::Element subSudokuPanel = window.createElement("div");
-  subSudokuPanel.setId("sudokuAnalysePanel").setClass("columnDirection");
-  const gui::Element boardOperationButtonPanel = window.createElement("div");
-  boardOperationButtonPanel.setId("boardOperationButtonPanel");
-  const gui::Element showPanelSelectButtonPanel = window.createElement("div");
-  showPanelSelectButtonPanel.setId("analyseModeSelectPanel");
-  const gui::Element subSudokuLogsPanel = window.createElement("div");
-  subSudokuLogsPanel.setId("solveLogsBoardPanel").setClass("columnDirection");
-  const gui::Element solveLogsOperationButtonPanel = window.createElement("div");
-  solveLogsOperationButtonPanel.setId("solveLogsOperationButtonPanel");
-  const gui::Element solveLogsPanel = window.createElement("div");
-  solveLogsPanel.setId("solveLogsPanel");
-  const gui::Element subSudokuLogScrollPanel = window.createElement("div");
-  subSudokuLogScrollPanel.setId("solveLogsScrollPanel").setClass("columnDirection");
+  const auto make = [&window](std::string_view tag, const Settings& s = {}) {
+    return settle(window.createElement(tag), s);
+  };
+  const auto icon = [&window](const IconAction& action, const Settings& s) {
+    return settle(action(window), s);
+  };
+  // One step per field, in field order: a braced list is evaluated left to right
+  // (and designators must follow the declaration), so step k makes field k.
   return MainControls{
-      boardInitButton,
-      boardLoadButton,
-      boardSaveButton,
-      explainAnswerPanelButton,
-      solveProblemPanelButton,
-      createSupportPanelButton,
-      startSolveButton,
-      trashLogButton,
-      boardInitOperationButtonLabel,
-      boardInitButtonSudokuGridIcon,
-      boardInitButtonCleanBoardIcon,
-      boardLoadOperationButtonLabel,
-      boardLoadButtonSudokuGridIcon,
-      boardLoadButtonBottomArrowIcon,
-      boardSaveOperationButtonLabel,
-      boardSaveButtonSudokuGridIcon,
-      boardSaveButtonBottomArrowIcon,
-      startSolveButtonCalcLogIcon,
-      startSolveButtonBottomArrowIcon,
-      trashLogButtonTrashLogIcon,
-      messageLabel,
-      startSolveButtonLabel,
-      sudokuLogCountLabel,
-      sudokuLogCountTextLabel,
-      mainSudokuPanel,
-      sudokuPanel,
-      massagePanel,
-      subSudokuPanel,
-      boardOperationButtonPanel,
-      showPanelSelectButtonPanel,
-      subSudokuLogsPanel,
-      solveLogsOperationButtonPanel,
-      solveLogsPanel,
-      subSudokuLogScrollPanel,
+      .boardInitButton = make("button"),
+      .boardLoadButton = make("button"),
+      .boardSaveButton = make("button"),
+      .explainAnswerPanelButton = make("button", {"解き方解説(未)", "", "analyseModeSelectButton"}),
+      .solveProblemPanelButton = make("button", {"解答計算", "", "analyseModeSelectButton"}),
+      .createSupportPanelButton = make("button", {"作成支援(未)", "", "analyseModeSelectButton"}),
+      .startSolveButton = make("button", {"", "startSolveButton", ""}),
+      .trashLogButton = make("button", {"", "trashLogButton", ""}),
+      .boardInitOperationButtonLabel =
+          make("label", {"盤面を初期化", "boardOperationButtonLabel", ""}),
+      .boardInitButtonSudokuGridIcon =
+          icon(sudokuGridIcon, {"", "boardInitButtonSudokuGridIcon", ""}),
+      .boardInitButtonCleanBoardIcon =
+          icon(cleanBoardIcon, {"", "boardInitButtonCleanBoardIcon", ""}),
+      .boardLoadOperationButtonLabel =
+          make("label", {"盤面をロード", "boardOperationButtonLabel", ""}),
+      .boardLoadButtonSudokuGridIcon =
+          icon(sudokuGridIcon, {"", "boardLoadButtonSudokuGridIcon", ""}),
+      .boardLoadButtonBottomArrowIcon = icon(bottomArrowIcon, {"", "bottomArrowIcon", ""}),
+      .boardSaveOperationButtonLabel =
+          make("label", {"盤面をセーブ", "boardOperationButtonLabel", ""}),
+      .boardSaveButtonSudokuGridIcon =
+          icon(sudokuGridIcon, {"", "boardSaveButtonSudokuGridIcon", ""}),
+      .boardSaveButtonBottomArrowIcon =
+          icon(bottomArrowIcon, {"", "bottomArrowIcon", "verticalReverseIcon"}),
+      .startSolveButtonCalcLogIcon = icon(calcLogIcon, {"", "startSolveButtonCalcLogIcon", ""}),
+      .startSolveButtonBottomArrowIcon = icon(bottomArrowIcon, {"", "bottomArrowIcon", ""}),
+      .trashLogButtonTrashLogIcon = icon(trashLogIcon, {"", "trashLogButtonTrashLogIcon", ""}),
+      .messageLabel =
+          make("label", {"数独ルール：行・列・3×3のブロックの中に数字がひとつずつ入ります", "",
+                         "autoWidthLabel"}),
+      .startSolveButtonLabel =
+          make("label", {"解答計算開始", "boardLogOperationButtonLabel", "autoWidthLabel"}),
+      .sudokuLogCountLabel = make("label", {"0", "", "autoWidthLabel"}),
+      .sudokuLogCountTextLabel = make("label", {"件のログを表示中", "", "autoWidthLabel"}),
+      .mainSudokuPanel = make("div", {"", "mainSudokuViewPanel", "columnDirection"}),
+      .sudokuPanel = make("div", {"", "mainSudokuGridPanel", ""}),
+      .massagePanel = make("div", {"", "massagePanel", ""}),
+      .subSudokuPanel = make("div", {"", "sudokuAnalysePanel", "columnDirection"}),
+      .boardOperationButtonPanel = make("div", {"", "boardOperationButtonPanel", ""}),
+      .showPanelSelectButtonPanel = make("div", {"", "analyseModeSelectPanel", ""}),
+      .subSudokuLogsPanel = make("div", {"", "solveLogsBoardPanel", "columnDirection"}),
+      .solveLogsOperationButtonPanel = make("div", {"", "solveLogsOperationButtonPanel", ""}),
+      .solveLogsPanel = make("div", {"", "solveLogsPanel", ""}),
+      .subSudokuLogScrollPanel = make("div", {"", "solveLogsScrollPanel", "columnDirection"}),
   };
 }
 
