@@ -4,7 +4,9 @@ import assert from 'node:assert/strict';
 import { mkdirSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, runToExit, startAppFor } from './lib/harness.mjs';
+import {
+  binaryPath, buildDir, eventually, launchBrowser, openWindow, repoRoot, runToExit, startAppFor,
+} from './lib/harness.mjs';
 
 const program = binaryPath('sudoku-solver');
 const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
@@ -133,6 +135,32 @@ test('hovering highlights the element under the mouse', async (t) => {
   assert.equal(await background(candidate(2, 2, 3)), 'rgb(255, 255, 204)');
   await page.hover(candidate(2, 2, 4));
   await page.waitForFunction((s) => document.querySelector(s).style.background === 'transparent', candidate(2, 2, 3));
+});
+
+test('the three analysis-mode buttons report nothing to the program', async (t) => {
+  const app = await startAppFor(t, program, { files });
+  const context = await browser.newContext();
+  t.after(() => context.close());
+  const page = await context.newPage();
+  const events = []; // the user actions that the page reports, in order
+  page.on('websocket', (ws) =>
+    ws.on('framesent', ({ payload }) => {
+      const message = JSON.parse(String(payload));
+      if (message.t === 'e') events.push(message);
+    }),
+  );
+  await page.goto(app.url);
+  await page.waitForSelector('#sudokuGridParentPanel');
+  const before = await page.evaluate(() => document.getElementById('sudokuAnalysePanel').outerHTML);
+  for (const text of ['解き方解説(未)', '解答計算', '作成支援(未)']) {
+    await page.click(`#analyseModeSelectPanel > button:text-is("${text}")`);
+  }
+  // A candidate click afterwards: the mouse entering it and its click are all that is reported.
+  await enter(page, 0, 0, 5);
+  const click = await eventually(() => events.find((e) => e.k === 'click'), { what: 'the candidate click' });
+  assert.deepEqual(events.map((e) => [e.h, e.k]), [[click.h, 'mouseenter'], [click.h, 'click']]);
+  const after = await page.evaluate(() => document.getElementById('sudokuAnalysePanel').outerHTML);
+  assert.equal(after, before);
 });
 
 test('a reload gives a fresh, empty board; two windows have their own boards', async (t) => {
