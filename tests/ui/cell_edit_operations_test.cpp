@@ -176,6 +176,14 @@ TEST(RefreshCellView, ColoursOnlyTheLabelsThatExist) {
                       noValueLabels, shortLists, Pos(4, 4));  // no list for (4,4)
   EXPECT_EQ(rw.refs.cellNotCandidateMapRef.read().at(Pos(4, 4)), Vals{});
   EXPECT_FALSE(rw.w.node(rw.button).enabled);  // (0,0) clashes by its stored list
+
+  // A cell with more than nine labels: the ones after the ninth keep what they had.
+  ui::ElementLists longLists(rw.candidateLabels.begin(), rw.candidateLabels.begin() + 2);
+  longLists[0].push_back(longLists[1][0]);
+  ui::refreshCellView(rw.refs.cellDataMapRef, rw.refs.cellNotCandidateMapRef, rw.button,
+                      noValueLabels, longLists, Pos(0, 0));
+  EXPECT_EQ(rw.colour(rw.candidate(Pos(0, 0), 9)), "#AAA");
+  EXPECT_EQ(rw.colour(rw.candidate(Pos(0, 1), 1)), std::nullopt);
 }
 
 }  // namespace
