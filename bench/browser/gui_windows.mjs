@@ -11,6 +11,12 @@ const windows = Number(process.argv[2] ?? 200);
 const cycles = Number(process.argv[3] ?? 3);
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
+// User plus system CPU time of the process, in seconds.
+function cpuSeconds(pid) {
+  const fields = readFileSync(`/proc/${pid}/stat`, 'utf8').split(') ')[1].split(' ');
+  return (Number(fields[11]) + Number(fields[12])) / 100;
+}
+
 function rssKiB(pid) {
   const status = readFileSync(`/proc/${pid}/status`, 'utf8');
   return Number(status.match(/VmRSS:\s+(\d+) kB/)[1]);
@@ -47,13 +53,15 @@ try {
     const openedMs = performance.now() - t0;
     await pause(1000);
     const held = rssKiB(pid);
+    const cpu0 = cpuSeconds(pid);
     await pause(2000);
+    const idleCpu = ((cpuSeconds(pid) - cpu0) / 2) * 100;
     const stillOpen = open.filter((w) => !w.closed).length;
     const closedEarly = (app.stderr().match(/closed: /g) ?? []).length - expectedClosed;
     console.log(
       `cycle ${cycle}: ${windows} windows open in ${openedMs.toFixed(0)} ms; RSS ${(held / 1024).toFixed(1)} MiB = ` +
         `${((held - base) / windows / 1024).toFixed(2)} MiB per window; after 3 s ${stillOpen}/${windows} still open, ` +
-        `${closedEarly} closed by the server`,
+        `${closedEarly} closed by the server; idle CPU ${idleCpu.toFixed(1)} % of one core`,
     );
     for (const w of open) w.destroy();
     expectedClosed += windows;

@@ -1,5 +1,6 @@
 # Tests of the runtime's transport decisions, and the demo application of the browser tests.
-add_executable(gui_server_tests ${CMAKE_CURRENT_LIST_DIR}/http_policy_test.cpp)
+add_executable(gui_server_tests ${CMAKE_CURRENT_LIST_DIR}/http_policy_test.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/transport_test.cpp)
 target_link_libraries(gui_server_tests PRIVATE gui GTest::gtest_main)
 gtest_discover_tests(gui_server_tests)
 
