@@ -34,7 +34,7 @@ e2e-test: test-deps build
 
 test: unit-test e2e-test
 
-bench: build
+bench: test-deps build
 	scripts/run-benchmarks.sh
 
 clean:
