@@ -41,6 +41,12 @@ using namespace std::chrono_literals;
 // A request's header must arrive in full within this time (also the keep-alive idle time).
 constexpr auto headerTimeout = 10s;
 constexpr auto writeTimeout = 30s;
+// The start page runs only the runtime's own script and talks only to its own server;
+// inline styles stay allowed for the style pairs that the page sets.
+constexpr std::string_view startPagePolicy =
+    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "img-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
+    "form-action 'none'; frame-ancestors 'none'";
 // Changes made outside an event go out at least this often.
 constexpr auto flushInterval = 100ms;
 // A closing handshake that the browser does not finish in this time ends with the socket.
@@ -385,7 +391,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         res.set(http::field::content_type, d.contentType);
         if (page) {
           res.set("X-Frame-Options", "DENY");
-          res.set("Content-Security-Policy", "frame-ancestors 'none'");
+          res.set("Content-Security-Policy", startPagePolicy);
         }
         if (!head) res.body().assign(body.data(), body.size());
         res.content_length(body.size());

@@ -69,6 +69,7 @@ test('the start page and the client script: types, framing forbidden, nosniff', 
   assert.equal(page.headers['content-type'], 'text/html; charset=utf-8');
   assert.equal(page.headers['x-frame-options'], 'DENY');
   assert.match(page.headers['content-security-policy'], /frame-ancestors 'none'/);
+  assert.match(page.headers['content-security-policy'], /script-src 'self'/);
   assert.equal(page.headers['x-content-type-options'], 'nosniff');
   assert.match(page.body, /<script src="\/gui\/client.js"/);
   const script = await request(app.port, { target: '/gui/client.js' });

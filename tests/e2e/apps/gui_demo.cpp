@@ -119,8 +119,8 @@ void setup(gui::Window& w) {
   const gui::Element fail = labelled(w, "button", "fail", "fail");
   fail.onClick([] { throw std::runtime_error("demo failure"); });
 
-  body.append({count, inc, lock, hover, name, greet, greeting, work, status, busy, busyStatus, add,
-               clear, clicked, list, markup, icon, fail});
+  body.append({count,      inc, lock,  hover,   name, greet,  greeting, work, status, busy,
+               busyStatus, add, clear, clicked, list, markup, icon,     fail, flood,  floodText});
 }
 
 std::int64_t portArgument(int argc, char** argv) {
