@@ -4,7 +4,6 @@
 //  - the size of such a page on the wire, per element.
 // Prints medians; never fails the build (errors are printed, the exit status stays 0).
 // Usage: node bench/browser/gui_latency.mjs [clicks=300] [boards=40]   (BUILD_DIR as for the tests)
-import { binaryPath, launchBrowser, startApp } from '../../tests/e2e/lib/harness.mjs';
 
 const clicks = Number(process.argv[2] ?? 300);
 const boards = Number(process.argv[3] ?? 40);
@@ -17,6 +16,11 @@ function stats(values) {
 const fmt = (x) => x.toFixed(3);
 
 // Clicks `selector` n times; each time waits until "#done" shows the next number.
+// The test helpers bring playwright-core (scripts/install-deps.sh --test installs it).
+const { binaryPath, launchBrowser, startApp } = await import('../../tests/e2e/lib/harness.mjs').catch((e) => {
+  console.log(`benchmark not run: ${e.message} (run scripts/install-deps.sh --test)`);
+  process.exit(0);
+});
 function measure(page, selector, n) {
   return page.evaluate(
     async ([sel, count]) => {

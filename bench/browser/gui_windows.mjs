@@ -4,8 +4,15 @@
 // repeats; prints the server's resident memory per window and after each cycle.
 // Never fails the build. Usage: node bench/browser/gui_windows.mjs [windows=200] [cycles=3]
 import { readFileSync } from 'node:fs';
-import { binaryPath, eventually, startApp } from '../../tests/e2e/lib/harness.mjs';
-import { RawWebSocket } from '../../tests/e2e/lib/raw.mjs';
+// The test helpers bring playwright-core (scripts/install-deps.sh --test installs it).
+const { binaryPath, eventually, startApp } = await import('../../tests/e2e/lib/harness.mjs').catch((e) => {
+  console.log(`benchmark not run: ${e.message} (run scripts/install-deps.sh --test)`);
+  process.exit(0);
+});
+const { RawWebSocket } = await import('../../tests/e2e/lib/raw.mjs').catch((e) => {
+  console.log(`benchmark not run: ${e.message} (run scripts/install-deps.sh --test)`);
+  process.exit(0);
+});
 
 const windows = Number(process.argv[2] ?? 200);
 const cycles = Number(process.argv[3] ?? 3);
