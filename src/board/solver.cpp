@@ -82,11 +82,24 @@ struct CellSet {
 
   bool test(int i) const { return ((w[i >> 6] >> (i & 63)) & 1U) != 0; }
   void flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
+  friend CellSet operator&(CellSet a, CellSet b) { return {{a.w[0] & b.w[0], a.w[1] & b.w[1]}}; }
+  friend CellSet operator|(CellSet a, CellSet b) { return {{a.w[0] | b.w[0], a.w[1] | b.w[1]}}; }
+  friend CellSet operator^(CellSet a, CellSet b) { return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1]}}; }
+  CellSet operator~() const { return {{~w[0], ~w[1]}}; }
   bool empty() const { return (w[0] | w[1]) == 0; }
   int highest() const {
     return w[1] != 0 ? 127 - std::countl_zero(w[1]) : 63 - std::countl_zero(w[0]);
   }
 };
+
+constexpr std::uint16_t digitBit(int v) { return static_cast<std::uint16_t>(1U << (v - 1)); }
+
+constexpr std::array<CellSet, kCells> kPeerSets = [] {
+  std::array<CellSet, kCells> t{};
+  for (int i = 0; i < kCells; ++i)
+    for (const std::uint8_t p : kTables.peers[i]) t[i].w[p >> 6] |= std::uint64_t{1} << (p & 63);
+  return t;
+}();
 
 bool single(std::uint16_t bits) { return (bits & (bits - 1)) == 0; }
 
@@ -120,7 +133,8 @@ class Solutions::Search {
       : input_(std::move(input)),
         auditMin_(std::max<std::size_t>(tuning.auditAfter, 1)),
         auditMax_(std::max(auditMin_, kAuditAfterMax)),
-        auditAfter_(auditMin_) {}
+        auditAfter_(auditMin_),
+        narrowAfter_(tuning.narrowAfter) {}
 
   std::optional<Board> next() {
     switch (phase_) {
@@ -157,9 +171,10 @@ class Solutions::Search {
     std::uint8_t dom = 0;    // the domains this node starts from
     std::uint8_t childDom = 0;
     std::uint16_t remaining = 0;
-    std::uint32_t raised = 0;  // which of the cell's peers its digit raised
     bool audited = false;      // its current child is known to have an answer
     bool restAudited = false;  // its untried candidates are known to lead to an answer
+    CellSet raised;            // the empty peers whose count the placed digit raised
+    CellSet seenBefore;        // the cells that saw the digit before
   };
 
   // --- set-up ------------------------------------------------------------------------------
@@ -194,25 +209,25 @@ class Solutions::Search {
           if (isAroundCell(gridIndexs[p], pos)) note(p);
       }
     }
-    seen_ = givenMask_;
-    emptyCount_ = 0;
+    Exact& top = exact_;
     for (int p = 0; p < kCells; ++p) {
-      if (held[p]) {
-        seen_[p] = static_cast<std::uint16_t>(seen_[p] | kFilled);
-        continue;
-      }
-      rootEmpty_.flip(p);
-      ++emptyCount_;
+      for (int v = 0; v < 9; ++v)
+        if ((givenMask_[p] >> v & 1U) != 0) top.seenBy[v].flip(p);
+      if (!held[p]) rootEmpty_.flip(p);
     }
-    if (emptyCount_ == 0) {
+    top.empty = rootEmpty_;
+    if (rootEmpty_.empty()) {
       rootComplete_ = true;
       return false;
     }
 
     // Counts: a cell's count is its base (distinct given values around it) plus the number of
-    // placed digits around it that the givens do not already show. Buckets are ranked by count.
+    // placed digits around it that the givens do not already show, at most 9. Only their order
+    // matters, so gaps of more than 10 between bases (possible with repeated positions) shrink to
+    // 10; the counts then fit kPlanes bits. They are kept bit-sliced: bit k of every count in
+    // plane k.
     std::array<std::size_t, kCells> base{};
-    std::size_t maxBase = 0;
+    std::vector<std::size_t> bases;
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
       std::size_t distinctOut = 0;
@@ -222,45 +237,21 @@ class Solutions::Search {
         distinctOut = static_cast<std::size_t>(std::unique(vs.begin(), vs.end()) - vs.begin());
       }
       base[p] = static_cast<std::size_t>(std::popcount(givenMask_[p])) + distinctOut;
-      maxBase = std::max(maxBase, base[p]);
+      bases.push_back(base[p]);
     }
-    // A count's rank is the number of smaller counts that can occur. Bases beyond the 20 peers
-    // only come from repeated positions; they take the slower sorted way.
-    std::vector<std::size_t> counts;
-    if (maxBase <= 64) {
-      std::array<std::uint16_t, 64 + 10 + 1> rankOf{};
-      for (int p = 0; p < kCells; ++p)
-        if (rootEmpty_.test(p))
-          for (std::size_t k = 0; k <= 9; ++k) rankOf[base[p] + k] = 1;
-      std::uint16_t next = 0;
-      for (auto& r : rankOf) {
-        const bool present = r != 0;
-        r = next;
-        next = static_cast<std::uint16_t>(next + (present ? 1 : 0));
-      }
-      buckets_.assign(next, CellSet{});
-      for (int p = 0; p < kCells; ++p)
-        if (rootEmpty_.test(p))
-          for (std::size_t k = 0; k <= 9; ++k) rank_[p][k] = rankOf[base[p] + k];
-    } else {
-      for (int p = 0; p < kCells; ++p)
-        if (rootEmpty_.test(p))
-          for (std::size_t k = 0; k <= 9; ++k) counts.push_back(base[p] + k);
-      std::sort(counts.begin(), counts.end());
-      counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
-      buckets_.assign(counts.size(), CellSet{});
-      for (int p = 0; p < kCells; ++p) {
-        if (!rootEmpty_.test(p)) continue;
-        for (std::size_t k = 0; k <= 9; ++k) {
-          const auto at = std::lower_bound(counts.begin(), counts.end(), base[p] + k);
-          rank_[p][k] = static_cast<std::uint16_t>(at - counts.begin());
-        }
-      }
-    }
+    std::sort(bases.begin(), bases.end());
+    bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+    std::vector<std::size_t> shrunk(bases.size());
+    for (std::size_t k = 0; k < bases.size(); ++k)
+      shrunk[k] = k == 0 ? std::min<std::size_t>(bases[0], 10)
+                         : shrunk[k - 1] + std::min<std::size_t>(bases[k] - bases[k - 1], 10);
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
-      buckets_[rank_[p][0]].flip(p);
-      top_ = std::max<std::size_t>(top_, rank_[p][0]);
+      const auto at = std::lower_bound(bases.begin(), bases.end(), base[p]);
+      const std::size_t count = shrunk[static_cast<std::size_t>(at - bases.begin())];
+      for (int k = 0; k < kPlanes; ++k)
+        if ((count >> k & 1U) != 0) top.plane[k].flip(p);
+      planes_ = std::max(planes_, static_cast<int>(std::bit_width(count + 9)));
     }
 
     // Domains at the root, and the units in which every missing digit must appear: those with
@@ -309,6 +300,15 @@ class Solutions::Search {
       d.open.flip(p);
       queue[tail++] = static_cast<std::uint8_t>(p);
       dirty |= kTables.unitsOfCell[p];
+    }
+
+    // Fixes p to `bit` unless the domain already rules that out.
+    bool settle(int p, std::uint16_t bit) {
+      const std::uint16_t b = d.bits[p];
+      if ((b & kOpen) == 0) return b == bit;
+      if ((b & bit) == 0) return false;
+      assign(p, bit);
+      return true;
     }
 
     bool drain() {
@@ -434,48 +434,50 @@ class Solutions::Search {
 
   // --- exact view --------------------------------------------------------------------------
 
-  // Placing v at c raises the count of each empty peer that saw no v yet; the level keeps which
-  // peers those were, so that taking v away again lowers exactly them.
-  std::uint32_t place(int c, int v) {
-    const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
-    const auto& peers = kTables.peers[c];
-    std::uint32_t raised = 0;
-    for (int k = 0; k < 20; ++k) {
-      const int p = peers[k];
-      if ((seen_[p] & (bit | kFilled)) != 0) continue;
-      seen_[p] = static_cast<std::uint16_t>(seen_[p] | bit);
-      raised |= 1U << k;
-      buckets_[rank_[p][level_[p]]].flip(p);
-      const std::uint16_t r = rank_[p][++level_[p]];
-      buckets_[r].flip(p);
-      if (r > top_) top_ = r;
+  // Places v at c: each empty peer that saw no v yet counts one more. The level keeps what
+  // taking v away again needs.
+  void place(Level& level) {
+    const int c = level.cell;
+    CellSet& seen = exact_.seenBy[level.value - 1];
+    level.raised = kPeerSets[c] & exact_.empty & ~seen;
+    level.seenBefore = seen;
+    seen = seen | kPeerSets[c];
+    exact_.empty.flip(c);
+    CellSet carry = level.raised;
+    for (int k = 0; k < planes_; ++k) {
+      const CellSet bits = exact_.plane[k];
+      exact_.plane[k] = bits ^ carry;
+      carry = bits & carry;
     }
-    buckets_[rank_[c][level_[c]]].flip(c);
-    seen_[c] = static_cast<std::uint16_t>(seen_[c] | kFilled);
-    --emptyCount_;
-    return raised;
   }
 
-  void unplace(int c, int v, std::uint32_t raised) {
-    const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
-    const auto& peers = kTables.peers[c];
-    while (raised != 0) {
-      const int p = peers[std::countr_zero(raised)];
-      raised &= raised - 1;
-      seen_[p] = static_cast<std::uint16_t>(seen_[p] & ~bit);
-      buckets_[rank_[p][level_[p]]].flip(p);
-      buckets_[rank_[p][--level_[p]]].flip(p);
+  void unplace(const Level& level) {
+    exact_.seenBy[level.value - 1] = level.seenBefore;
+    exact_.empty.flip(level.cell);
+    CellSet borrow = level.raised;
+    for (int k = 0; k < planes_; ++k) {
+      const CellSet bits = exact_.plane[k];
+      exact_.plane[k] = bits ^ borrow;
+      borrow = borrow & ~bits;
     }
-    const std::uint16_t r = rank_[c][level_[c]];
-    buckets_[r].flip(c);
-    if (r > top_) top_ = r;
-    seen_[c] = static_cast<std::uint16_t>(seen_[c] & ~kFilled);
-    ++emptyCount_;
   }
 
-  int choose() {
-    while (buckets_[top_].empty()) --top_;
-    return buckets_[top_].highest();
+  // The empty cell with the greatest count, the last in row-major order among equals: keep,
+  // plane by plane from the top, the cells that have the bit when any of them has it.
+  int choose() const {
+    CellSet best = exact_.empty;
+    for (int k = planes_ - 1; k >= 0; --k) {
+      const CellSet with = best & exact_.plane[k];
+      if (!with.empty()) best = with;
+    }
+    return best.highest();
+  }
+
+  std::uint16_t seenAt(int c) const {
+    std::uint16_t seen = 0;
+    for (int v = 0; v < 9; ++v)
+      if (exact_.seenBy[v].test(c)) seen = static_cast<std::uint16_t>(seen | (1U << v));
+    return seen;
   }
 
   // --- dead-subtree audit ------------------------------------------------------------------
@@ -569,27 +571,31 @@ class Solutions::Search {
   std::optional<Board> run(Step step) {
     for (;;) {
       if (step == Step::descend) {
-        if (emptyCount_ == 0) {
+        if (exact_.empty.empty()) {
           phase_ = Phase::answered;
           work_ = 0;
+          sinceAnswer_ = 0;
           return answer();
         }
         const int c = choose();
         Level& level = levels_[depth_];
         level.cell = static_cast<std::uint8_t>(c);
-        level.value = 0;
+        if (level.value != 0) {
+          unplace(level);
+          level.value = 0;
+        }
         level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
         // The node's candidates are the digits not seen around the cell; those outside the
         // domain lead to no answer. The domain should never hold a digit the exact view
         // excludes, but the order must not rest on that, so both are applied.
         level.remaining =
-            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seen_[c] & kAllDigits);
+            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seenAt(c) & kAllDigits);
         ++depth_;
       }
       step = Step::advance;
       Level& level = levels_[depth_ - 1];
       if (level.value != 0) {
-        unplace(level.cell, level.value, level.raised);
+        unplace(level);
         level.value = 0;
       }
       bool placed = false;
@@ -597,21 +603,29 @@ class Solutions::Search {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work_;
+        ++sinceAnswer_;
         const Domains& from = doms_[level.dom];
-        if ((from.bits[level.cell] & kOpen) == 0) {
-          level.childDom = level.dom;  // already settled: nothing to narrow
+        if ((from.bits[level.cell] & kOpen) == 0 || sinceAnswer_ <= narrowAfter_) {
+          // Already settled, or answers come fast enough that narrowing would not pay: the
+          // child keeps this domain, which still holds every completion of the child.
+          level.childDom = level.dom;
         } else {
+          const int l = depth_ - 1;
           Domains& to = doms_[level.dom + 1];
           to = from;
           Propagation prop(to, *this);
-          prop.assign(level.cell, bit);
-          if (!prop.run(kLockedInWalk)) continue;
+          // The domain may predate the cells placed since it was narrowed; settle them first.
+          bool consistent = true;
+          for (int k = synced_[level.dom]; k < l && consistent; ++k)
+            consistent = prop.settle(levels_[k].cell, digitBit(levels_[k].value));
+          if (!consistent || !prop.settle(level.cell, bit) || !prop.run(kLockedInWalk)) continue;
           level.childDom = static_cast<std::uint8_t>(level.dom + 1);
+          synced_[level.dom + 1] = static_cast<std::uint8_t>(l + 1);
         }
         level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
         level.audited = false;
         level.restAudited = false;
-        level.raised = place(level.cell, level.value);
+        place(level);
         placed = true;
         break;
       }
@@ -647,18 +661,20 @@ class Solutions::Search {
 
   // fixed for the whole search
   std::array<std::uint16_t, kCells> givenMask_{};
-  std::array<std::array<std::uint16_t, 10>, kCells> rank_{};
   std::array<std::uint16_t, kUnits> missing_{};
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_;
 
-  // exact view: per cell the digits around it, given or placed, and kFilled once it holds one
-  static constexpr std::uint16_t kFilled = 0x8000;
-  std::array<std::uint16_t, kCells> seen_{};
-  std::array<std::uint8_t, kCells> level_{};
-  std::vector<CellSet> buckets_;
-  std::size_t top_ = 0;
-  int emptyCount_ = 0;
+  // Exact view: per digit the cells that see it (given or placed), the empty cells
+  // and their counts.
+  static constexpr int kPlanes = 10;  // counts below 81 * 10 + 9 after shrinking
+  struct Exact {
+    std::array<CellSet, 9> seenBy;
+    std::array<CellSet, kPlanes> plane;
+    CellSet empty;
+  };
+  Exact exact_;
+  int planes_ = 0;  // planes in use
 
   // domain view per depth, and the path
   std::array<Domains, kCells + 1> doms_;
@@ -676,6 +692,10 @@ class Solutions::Search {
   static constexpr bool kLockedInWalk = false;
   static constexpr int kLockedDepth = 1;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
+  std::size_t narrowAfter_;
+  std::size_t sinceAnswer_ = 0;  // tries since the last answer
+  // per domain: how many levels of the path, from the top, it has taken in
+  std::array<std::uint8_t, kCells + 1> synced_{};
   std::array<Domains, kCells + 1> scratch_;
 };
 

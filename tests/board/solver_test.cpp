@@ -272,14 +272,20 @@ Outcome expectSameAsReference(
   const reference::Result ref = reference::solve(input, limits);
   // When the plain search ran to its end the fast one must stop there too.
   const std::size_t wanted = ref.finished ? ref.answers.size() + 1 : ref.answers.size();
-  // Also with the dead-subtree checks made at every try, so that they cut as much as they can.
-  for (const std::size_t auditAfter : {SearchTuning{}.auditAfter, std::size_t{1}}) {
-    const std::vector<Board> fast = take(input, wanted, SearchTuning{.auditAfter = auditAfter});
-    EXPECT_EQ(fast.size(), ref.answers.size()) << label << ", checks after " << auditAfter;
+  // Also with the dead-subtree checks made at every try, so that they cut as much as they can,
+  // once with domains narrowed at every try and once with domains left behind the path.
+  const std::array<SearchTuning, 3> tunings = {SearchTuning{},
+                                               SearchTuning{.auditAfter = 1, .narrowAfter = 0},
+                                               SearchTuning{.auditAfter = 1, .narrowAfter = 3}};
+  for (const SearchTuning& tuning : tunings) {
+    const std::string with = ", checks after " + std::to_string(tuning.auditAfter) +
+                             ", narrowing after " + std::to_string(tuning.narrowAfter);
+    const std::vector<Board> fast = take(input, wanted, tuning);
+    EXPECT_EQ(fast.size(), ref.answers.size()) << label << with;
     const std::size_t common = std::min(fast.size(), ref.answers.size());
     for (std::size_t i = 0; i < common; ++i) {
       if (fast[i] != ref.answers[i]) {
-        ADD_FAILURE() << label << ": answer " << i << " differs, checks after " << auditAfter;
+        ADD_FAILURE() << label << ": answer " << i << " differs" << with;
         break;
       }
     }
@@ -396,7 +402,9 @@ TEST(SudokuSolveAgainstReference, HardPuzzles) {
                    answers[0].unBoard.end() - static_cast<std::ptrdiff_t>(puzzle.unBoard.size())))
         << line;
     for (const std::size_t auditAfter : {std::size_t{1}, std::size_t{1} << 40})
-      EXPECT_EQ(take(puzzle, 3, SearchTuning{.auditAfter = auditAfter}), answers) << line;
+      for (const std::size_t narrowAfter : {std::size_t{0}, std::size_t{5}})
+        EXPECT_EQ(take(puzzle, 3, {.auditAfter = auditAfter, .narrowAfter = narrowAfter}), answers)
+            << line;
   }
 }
 
