@@ -47,8 +47,9 @@ constexpr std::string_view startPagePolicy =
     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
     "img-src 'self' data:; connect-src 'self'; object-src 'none'; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'none'";
-// Changes made outside an event go out at least this often.
-constexpr auto flushInterval = 100ms;
+// Changes made outside an event go out at least this often (well within 300 ms; each
+// wake-up of an idle window costs a little CPU, so not much more often).
+constexpr auto flushInterval = 200ms;
 // A closing handshake that the browser does not finish in this time ends with the socket.
 constexpr auto closeTimeout = 5s;
 constexpr auto webSocketHandshakeTimeout = 10s;
