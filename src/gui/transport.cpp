@@ -12,6 +12,10 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -71,12 +75,19 @@ std::string describe(const std::exception_ptr& e) {
   }
 }
 
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 // What all connections of one server share; immutable but for the counters.
 struct Shared {
   http_policy::Site site;
   Setup setup;
   std::atomic<std::uint64_t> nextWindow{1};
   std::atomic<std::size_t> connections{0};
+  std::atomic<std::size_t> openWindows{0};
 };
 
 // Counts one open connection for as long as it lives.
@@ -115,6 +126,12 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
         timer_(ws_.get_executor()),
         request_(std::move(request)),
         id_(slot_.shared().nextWindow++) {}
+
+  ~WindowSession() {
+    // When the last window is gone, hand its freed pages back to the system (glibc
+    // keeps them in its per-thread arenas otherwise; the next windows would reuse them).
+    if (counted_ && --slot_.shared().openWindows == 0) releaseFreeMemory();
+  }
 
   void start() {
     websocket::stream_base::timeout timeouts{};
@@ -163,6 +180,8 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
       return;
     }
     state_ = State::open;
+    ++slot_.shared().openWindows;
+    counted_ = true;
     logLine("window " + std::to_string(id_) + " connected");
     WindowDriver::Transport transport;
     // The driver is owned here and destroyed on this strand, so `this` outlives it.
@@ -311,6 +330,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
   std::size_t queuedBytes_ = 0;
   bool writing_ = false;
   State state_ = State::accepting;
+  bool counted_ = false;
   std::uint64_t id_;
   std::unique_ptr<WindowDriver> driver_;
 };
