@@ -134,7 +134,7 @@ class Solutions::Search {
         auditMin_(std::max<std::size_t>(tuning.auditAfter, 1)),
         auditMax_(std::max(auditMin_, kAuditAfterMax)),
         auditAfter_(auditMin_),
-        narrowAfter_(tuning.narrowAfter) {}
+        cutsAfter_(tuning.cutsAfter) {}
 
   std::optional<Board> next() {
     switch (phase_) {
@@ -173,8 +173,7 @@ class Solutions::Search {
     std::uint16_t remaining = 0;
     bool audited = false;      // its current child is known to have an answer
     bool restAudited = false;  // its untried candidates are known to lead to an answer
-    CellSet raised;            // the empty peers whose count the placed digit raised
-    CellSet seenBefore;        // the cells that saw the digit before
+    std::size_t born = 0;      // the answers found before the node was made
   };
 
   // --- set-up ------------------------------------------------------------------------------
@@ -209,7 +208,7 @@ class Solutions::Search {
           if (isAroundCell(gridIndexs[p], pos)) note(p);
       }
     }
-    Exact& top = exact_;
+    Exact& top = exact_[0];
     for (int p = 0; p < kCells; ++p) {
       for (int v = 0; v < 9; ++v)
         if ((givenMask_[p] >> v & 1U) != 0) top.seenBy[v].flip(p);
@@ -434,50 +433,41 @@ class Solutions::Search {
 
   // --- exact view --------------------------------------------------------------------------
 
-  // Places v at c: each empty peer that saw no v yet counts one more. The level keeps what
-  // taking v away again needs.
-  void place(Level& level) {
-    const int c = level.cell;
-    CellSet& seen = exact_.seenBy[level.value - 1];
-    level.raised = kPeerSets[c] & exact_.empty & ~seen;
-    level.seenBefore = seen;
-    seen = seen | kPeerSets[c];
-    exact_.empty.flip(c);
-    CellSet carry = level.raised;
+  // The child of node d with v at c: each empty peer that saw no v yet counts one more.
+  void place(int d, int c, int v) {
+    const Exact& from = exact_[d];
+    Exact& to = exact_[d + 1];
+    to.seenBy = from.seenBy;
+    to.seenBy[v - 1] = from.seenBy[v - 1] | kPeerSets[c];
+    to.empty = from.empty;
+    to.empty.flip(c);
+    CellSet carry = kPeerSets[c] & from.empty & ~from.seenBy[v - 1];
     for (int k = 0; k < planes_; ++k) {
-      const CellSet bits = exact_.plane[k];
-      exact_.plane[k] = bits ^ carry;
-      carry = bits & carry;
+      to.plane[k] = from.plane[k] ^ carry;
+      carry = from.plane[k] & carry;
     }
   }
 
-  void unplace(const Level& level) {
-    exact_.seenBy[level.value - 1] = level.seenBefore;
-    exact_.empty.flip(level.cell);
-    CellSet borrow = level.raised;
-    for (int k = 0; k < planes_; ++k) {
-      const CellSet bits = exact_.plane[k];
-      exact_.plane[k] = bits ^ borrow;
-      borrow = borrow & ~bits;
-    }
-  }
-
-  // The empty cell with the greatest count, the last in row-major order among equals: keep,
-  // plane by plane from the top, the cells that have the bit when any of them has it.
-  int choose() const {
-    CellSet best = exact_.empty;
+  // The empty cell of node d with the greatest count, the last in row-major order among equals:
+  // keep, plane by plane from the top, the cells that have the bit when any of them has it.
+  int choose(int d) const {
+    const Exact& node = exact_[d];
+    CellSet best = node.empty;
     for (int k = planes_ - 1; k >= 0; --k) {
-      const CellSet with = best & exact_.plane[k];
+      const CellSet with = best & node.plane[k];
       if (!with.empty()) best = with;
     }
     return best.highest();
   }
 
-  std::uint16_t seenAt(int c) const {
-    std::uint16_t seen = 0;
+  // The digits seen around c at node d.
+  std::uint16_t seenAt(int d, int c) const {
+    const int word = c >> 6;
+    const int shift = c & 63;
+    unsigned seen = 0;
     for (int v = 0; v < 9; ++v)
-      if (exact_.seenBy[v].test(c)) seen = static_cast<std::uint16_t>(seen | (1U << v));
-    return seen;
+      seen |= static_cast<unsigned>((exact_[d].seenBy[v].w[word] >> shift) & 1U) << v;
+    return static_cast<std::uint16_t>(seen);
   }
 
   // --- dead-subtree audit ------------------------------------------------------------------
@@ -571,43 +561,37 @@ class Solutions::Search {
   std::optional<Board> run(Step step) {
     for (;;) {
       if (step == Step::descend) {
-        if (exact_.empty.empty()) {
+        if (exact_[depth_].empty.empty()) {
           phase_ = Phase::answered;
           work_ = 0;
-          sinceAnswer_ = 0;
+          ++answers_;
+          deadEnds_ = 0;
           return answer();
         }
-        const int c = choose();
+        const int c = choose(depth_);
         Level& level = levels_[depth_];
         level.cell = static_cast<std::uint8_t>(c);
-        if (level.value != 0) {
-          unplace(level);
-          level.value = 0;
-        }
+        level.value = 0;
         level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
+        level.born = answers_;
         // The node's candidates are the digits not seen around the cell; those outside the
         // domain lead to no answer. The domain should never hold a digit the exact view
         // excludes, but the order must not rest on that, so both are applied.
         level.remaining =
-            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seenAt(c) & kAllDigits);
+            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seenAt(depth_, c) & kAllDigits);
         ++depth_;
       }
       step = Step::advance;
       Level& level = levels_[depth_ - 1];
-      if (level.value != 0) {
-        unplace(level);
-        level.value = 0;
-      }
       bool placed = false;
       while (level.remaining != 0) {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work_;
-        ++sinceAnswer_;
         const Domains& from = doms_[level.dom];
-        if ((from.bits[level.cell] & kOpen) == 0 || sinceAnswer_ <= narrowAfter_) {
-          // Already settled, or answers come fast enough that narrowing would not pay: the
-          // child keeps this domain, which still holds every completion of the child.
+        if ((from.bits[level.cell] & kOpen) == 0 || !cutting()) {
+          // Already settled, or no dead end seen lately, so narrowing would not pay: the child
+          // keeps this domain, which still holds every completion of the child.
           level.childDom = level.dom;
         } else {
           const int l = depth_ - 1;
@@ -623,19 +607,21 @@ class Solutions::Search {
           synced_[level.dom + 1] = static_cast<std::uint8_t>(l + 1);
         }
         level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
+        placed_[kCells - depth_] = Cell(gridIndexs[level.cell], CellVal(level.value));
         level.audited = false;
         level.restAudited = false;
-        place(level);
+        place(depth_ - 1, level.cell, level.value);
         placed = true;
         break;
       }
       if (placed) {
-        if (work_ > auditAfter_) {
+        if (cutting() && work_ > auditAfter_) {
           if (audit() == Audit::cut) continue;  // advance the node above the dropped subtree
         }
         step = Step::descend;
         continue;
       }
+      if (level.born == answers_) ++deadEnds_;  // no answer since the node was made
       --depth_;
       if (depth_ == 0) {
         phase_ = Phase::done;
@@ -647,10 +633,7 @@ class Solutions::Search {
   Board answer() const {
     std::vector<Cell> cells;
     cells.reserve(static_cast<std::size_t>(depth_) + input_.unBoard.size());
-    for (int i = depth_ - 1; i >= 0; --i) {
-      const Level& level = levels_[i];
-      cells.emplace_back(CellPos(rowOf(level.cell), colOf(level.cell)), CellVal(level.value));
-    }
+    cells.insert(cells.end(), placed_.end() - depth_, placed_.end());
     cells.insert(cells.end(), input_.unBoard.begin(), input_.unBoard.end());
     return Board(std::move(cells));
   }
@@ -665,20 +648,22 @@ class Solutions::Search {
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_;
 
-  // Exact view: per digit the cells that see it (given or placed), the empty cells
-  // and their counts.
+  // Exact view of each node on the path: per digit the cells that see it (given or placed), the
+  // empty cells and their counts.
   static constexpr int kPlanes = 10;  // counts below 81 * 10 + 9 after shrinking
   struct Exact {
     std::array<CellSet, 9> seenBy;
     std::array<CellSet, kPlanes> plane;
     CellSet empty;
   };
-  Exact exact_;
-  int planes_ = 0;  // planes in use
+  std::array<Exact, kCells + 1> exact_;  // by depth
+  int planes_ = 0;                       // planes in use
 
   // domain view per depth, and the path
   std::array<Domains, kCells + 1> doms_;
   std::array<Level, kCells> levels_{};
+  // The placed cells, the last placed first, ending at the end: the head of every answer.
+  std::array<Cell, kCells> placed_{};
   int depth_ = 0;
 
   // audit of dead subtrees
@@ -692,8 +677,12 @@ class Solutions::Search {
   static constexpr bool kLockedInWalk = false;
   static constexpr int kLockedDepth = 1;  // free-order levels that also look for locked digits
   std::size_t work_ = 0;
-  std::size_t narrowAfter_;
-  std::size_t sinceAnswer_ = 0;  // tries since the last answer
+  // Narrowing and audits only pay where the walk meets dead ends; while answers come without
+  // any, as on nearly empty boards, both are left out.
+  std::size_t cutsAfter_;
+  std::size_t answers_ = 0;
+  std::size_t deadEnds_ = 0;  // nodes given up without an answer since the last answer
+  bool cutting() const { return deadEnds_ >= cutsAfter_; }
   // per domain: how many levels of the path, from the top, it has taken in
   std::array<std::uint8_t, kCells + 1> synced_{};
   std::array<Domains, kCells + 1> scratch_;

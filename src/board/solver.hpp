@@ -14,9 +14,9 @@ namespace board {
 // still holds any. It changes only the speed, never the answers; the tests turn it up.
 struct SearchTuning {
   std::size_t auditAfter = 64;  // tries without an answer before a check
-  // Tries after an answer during which the domains are not narrowed: while answers come fast,
-  // narrowing costs more than it cuts.
-  std::size_t narrowAfter = 32;
+  // Dead ends after an answer before the search narrows domains and makes checks again: while
+  // answers come without dead ends, both cost more than they cut.
+  std::size_t cutsAfter = 1;
 };
 
 // The complete boards that extend a board, produced on demand in the solver's fixed order.

@@ -275,11 +275,11 @@ Outcome expectSameAsReference(
   // Also with the dead-subtree checks made at every try, so that they cut as much as they can,
   // once with domains narrowed at every try and once with domains left behind the path.
   const std::array<SearchTuning, 3> tunings = {SearchTuning{},
-                                               SearchTuning{.auditAfter = 1, .narrowAfter = 0},
-                                               SearchTuning{.auditAfter = 1, .narrowAfter = 3}};
+                                               SearchTuning{.auditAfter = 1, .cutsAfter = 0},
+                                               SearchTuning{.auditAfter = 1, .cutsAfter = 3}};
   for (const SearchTuning& tuning : tunings) {
     const std::string with = ", checks after " + std::to_string(tuning.auditAfter) +
-                             ", narrowing after " + std::to_string(tuning.narrowAfter);
+                             ", cuts after " + std::to_string(tuning.cutsAfter);
     const std::vector<Board> fast = take(input, wanted, tuning);
     EXPECT_EQ(fast.size(), ref.answers.size()) << label << with;
     const std::size_t common = std::min(fast.size(), ref.answers.size());
@@ -402,8 +402,8 @@ TEST(SudokuSolveAgainstReference, HardPuzzles) {
                    answers[0].unBoard.end() - static_cast<std::ptrdiff_t>(puzzle.unBoard.size())))
         << line;
     for (const std::size_t auditAfter : {std::size_t{1}, std::size_t{1} << 40})
-      for (const std::size_t narrowAfter : {std::size_t{0}, std::size_t{5}})
-        EXPECT_EQ(take(puzzle, 3, {.auditAfter = auditAfter, .narrowAfter = narrowAfter}), answers)
+      for (const std::size_t cutsAfter : {std::size_t{0}, std::size_t{5}})
+        EXPECT_EQ(take(puzzle, 3, {.auditAfter = auditAfter, .cutsAfter = cutsAfter}), answers)
             << line;
   }
 }
