@@ -6,8 +6,7 @@ cd "$(dirname "$0")/.."
 
 run() { echo; echo "== $*"; "$@" || echo "(benchmark exited with status $?)"; }
 
-run build/board_bench
-for b in build/ui_bench build/gui_policy_bench; do
+for b in build/*_bench; do
   [ -x "$b" ] && run "$b"
 done
 for s in bench/browser/*.mjs; do
