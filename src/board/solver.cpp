@@ -87,6 +87,11 @@ struct CellSet {
   friend CellSet operator^(CellSet a, CellSet b) { return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1]}}; }
   CellSet operator~() const { return {{~w[0], ~w[1]}}; }
   bool empty() const { return (w[0] | w[1]) == 0; }
+  static CellSet of(int i) {
+    CellSet s;
+    s.flip(i);
+    return s;
+  }
   int highest() const {
     return w[1] != 0 ? 127 - std::countl_zero(w[1]) : 63 - std::countl_zero(w[0]);
   }
@@ -119,14 +124,16 @@ bool onBoard(CellPos pos) {
 }  // namespace
 
 // The search keeps two views of a node.
-// The exact view is what decides the order: per cell the digits seen around it, and for every
-// empty cell its count of distinct peer values, kept in buckets so that the chosen cell
-// (greatest count, the last in row-major order among equals) is found without a scan.
+// The exact view is what decides the order: per digit the set of cells that see it, the empty
+// cells, and every empty cell's count of distinct peer values, bit-sliced over a few 81-bit
+// planes, so that the chosen cell (greatest count, the last in row-major order among equals)
+// takes a few word operations per plane. Each node on the path has its own copy.
 // The domain view only serves to cut subtrees that hold no answer: per cell the digits it can
 // still take in an answer, narrowed by singles. When answers are slow to come, an audit asks a
-// free-order search whether parts of the rest hold any answer at all. None of this changes the
-// chosen cell or the order in which a node's candidates are tried; it only skips candidates and
-// subtrees that cannot lead to an answer.
+// free-order search whether parts of the rest hold any answer at all. Both only run once the
+// walk has met a dead end since the last answer. None of this changes the chosen cell or the
+// order in which a node's candidates are tried; it only skips candidates and subtrees that
+// cannot lead to an answer.
 class Solutions::Search {
  public:
   Search(Board input, SearchTuning tuning)
@@ -184,6 +191,7 @@ class Solutions::Search {
     std::array<std::vector<Int>, kCells> outOfRange;
     bool anyOutOfRange = false;
     std::array<std::uint16_t, kUnits> unitGiven{};
+    Exact& top = exact_[0];
     for (const Cell& cell : input_.unBoard) {
       const auto& [pos, val] = cell.unCell;
       const Int v = val.unCellVal;
@@ -202,18 +210,18 @@ class Solutions::Search {
         if (inRange) {
           const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
           for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)}) unitGiven[u] |= bit;
+          top.seenBy[v - 1] = top.seenBy[v - 1] | kPeerSets[i];
         }
       } else {
-        for (int p = 0; p < kCells; ++p)
-          if (isAroundCell(gridIndexs[p], pos)) note(p);
+        for (int p = 0; p < kCells; ++p) {
+          if (!isAroundCell(gridIndexs[p], pos)) continue;
+          note(p);
+          if (inRange) top.seenBy[v - 1] = top.seenBy[v - 1] | CellSet::of(p);
+        }
       }
     }
-    Exact& top = exact_[0];
-    for (int p = 0; p < kCells; ++p) {
-      for (int v = 0; v < 9; ++v)
-        if ((givenMask_[p] >> v & 1U) != 0) top.seenBy[v].flip(p);
+    for (int p = 0; p < kCells; ++p)
       if (!held[p]) rootEmpty_.flip(p);
-    }
     top.empty = rootEmpty_;
     if (rootEmpty_.empty()) {
       rootComplete_ = true;
@@ -221,12 +229,10 @@ class Solutions::Search {
     }
 
     // Counts: a cell's count is its base (distinct given values around it) plus the number of
-    // placed digits around it that the givens do not already show, at most 9. Only their order
-    // matters, so gaps of more than 10 between bases (possible with repeated positions) shrink to
-    // 10; the counts then fit kPlanes bits. They are kept bit-sliced: bit k of every count in
-    // plane k.
+    // placed digits around it that the givens do not already show, at most 9. They are kept
+    // bit-sliced: bit k of every count in plane k.
     std::array<std::size_t, kCells> base{};
-    std::vector<std::size_t> bases;
+    std::size_t maxBase = 0;
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
       std::size_t distinctOut = 0;
@@ -235,22 +241,15 @@ class Solutions::Search {
         std::sort(vs.begin(), vs.end());
         distinctOut = static_cast<std::size_t>(std::unique(vs.begin(), vs.end()) - vs.begin());
       }
-      base[p] = static_cast<std::size_t>(std::popcount(givenMask_[p])) + distinctOut;
-      bases.push_back(base[p]);
+      base[p] = kDigitCount[givenMask_[p]] + distinctOut;
+      maxBase = std::max(maxBase, base[p]);
     }
-    std::sort(bases.begin(), bases.end());
-    bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
-    std::vector<std::size_t> shrunk(bases.size());
-    for (std::size_t k = 0; k < bases.size(); ++k)
-      shrunk[k] = k == 0 ? std::min<std::size_t>(bases[0], 10)
-                         : shrunk[k - 1] + std::min<std::size_t>(bases[k] - bases[k - 1], 10);
+    if (maxBase + 9 >= std::size_t{1} << kPlanes) shrinkGaps(base);
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
-      const auto at = std::lower_bound(bases.begin(), bases.end(), base[p]);
-      const std::size_t count = shrunk[static_cast<std::size_t>(at - bases.begin())];
       for (int k = 0; k < kPlanes; ++k)
-        if ((count >> k & 1U) != 0) top.plane[k].flip(p);
-      planes_ = std::max(planes_, static_cast<int>(std::bit_width(count + 9)));
+        if ((base[p] >> k & 1U) != 0) top.plane[k].flip(p);
+      planes_ = std::max(planes_, static_cast<int>(std::bit_width(base[p] + 9)));
     }
 
     // Domains at the root, and the units in which every missing digit must appear: those with
@@ -263,7 +262,7 @@ class Solutions::Search {
       missing_[u] = static_cast<std::uint16_t>(kAllDigits & ~unitGiven[u]);
       int empties = 0;
       for (const std::uint8_t p : kTables.unitCells[u]) empties += rootEmpty_.test(p) ? 1 : 0;
-      const int needed = std::popcount(missing_[u]);
+      const int needed = kDigitCount[missing_[u]];
       if (empties > needed) return false;  // the placed digits of a unit are distinct
       if (empties == needed) tight_ |= 1U << u;
     }
@@ -280,6 +279,26 @@ class Solutions::Search {
     }
     prop.dirty = tight_;
     return prop.run(true);
+  }
+
+  // Only the order of the counts matters, and a cell's count grows by 9 at most, so gaps of more
+  // than 10 between bases (only repeated positions make bases beyond 20) shrink to 10. The counts
+  // then stay below 81 * 10 + 9.
+  void shrinkGaps(std::array<std::size_t, kCells>& base) const {
+    std::vector<std::size_t> bases;
+    for (int p = 0; p < kCells; ++p)
+      if (rootEmpty_.test(p)) bases.push_back(base[p]);
+    std::sort(bases.begin(), bases.end());
+    bases.erase(std::unique(bases.begin(), bases.end()), bases.end());
+    std::vector<std::size_t> shrunk(bases.size());
+    for (std::size_t k = 0; k < bases.size(); ++k)
+      shrunk[k] = k == 0 ? std::min<std::size_t>(bases[0], 10)
+                         : shrunk[k - 1] + std::min<std::size_t>(bases[k] - bases[k - 1], 10);
+    for (int p = 0; p < kCells; ++p) {
+      if (!rootEmpty_.test(p)) continue;
+      const auto at = std::lower_bound(bases.begin(), bases.end(), base[p]);
+      base[p] = shrunk[static_cast<std::size_t>(at - bases.begin())];
+    }
   }
 
   // --- domain view -------------------------------------------------------------------------
@@ -651,7 +670,7 @@ class Solutions::Search {
   // Exact view of each node on the path: per digit the cells that see it (given or placed), the
   // empty cells and their counts.
   static constexpr int kPlanes = 10;  // counts below 81 * 10 + 9 after shrinking
-  struct Exact {
+  struct alignas(64) Exact {          // five cache lines
     std::array<CellSet, 9> seenBy;
     std::array<CellSet, kPlanes> plane;
     CellSet empty;

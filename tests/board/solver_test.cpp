@@ -441,6 +441,24 @@ TEST(SudokuSolveOddInput, RepeatedAndOffBoardPositionsFillEveryPosition) {
   }
 }
 
+TEST(SudokuSolveOddInput, CountsBeyondAThousand) {
+  // Two filled positions repeated with over a thousand distinct values outside 1..9: the holes
+  // around them have counts far apart, some close together, and holes elsewhere small ones.
+  const std::string solved =
+      "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
+  std::string holes = solved;
+  for (const int i : {5, 45, 75, 35, 8, 40, 20, 60, 17}) holes[static_cast<std::size_t>(i)] = '.';
+  for (const Int topOfB : {1103, 1290, 1294, 1297, 1300, 1305, 1309}) {
+    Board b = boardFromLine(holes);
+    for (Int v = 100; v < 1300; ++v) b.unBoard.push_back(Cell(CellPos(0, 0), CellVal(v)));
+    for (Int v = 100; v < topOfB; ++v) b.unBoard.push_back(Cell(CellPos(8, 8), CellVal(-v)));
+    const Outcome outcome =
+        expectSameAsReference(b, 6, "counts beyond a thousand, B up to " + std::to_string(topOfB),
+                              reference::Completeness::noEmptyPosition);
+    EXPECT_GT(outcome.answers, 0U);
+  }
+}
+
 TEST(SudokuSolveOddInput, ExtremeCases) {
   const std::string solved =
       "534678912672195348198342567859761423426853791713924856961537284287419635345286179";
