@@ -13,4 +13,5 @@ target_link_libraries(gui_transport_bench PRIVATE gui_bench_page benchmark::benc
 
 # build/gui-bench-app: a board-sized page per window.
 add_executable(gui-bench-app ${CMAKE_CURRENT_LIST_DIR}/gui_bench_app.cpp)
+target_include_directories(gui-bench-app PRIVATE ${PROJECT_SOURCE_DIR}/tests/e2e/apps)
 target_link_libraries(gui-bench-app PRIVATE gui_bench_page)

@@ -46,6 +46,7 @@ test('the set-up builds the page: title, style sheet, elements, text, classes, S
   assert.deepEqual(facts.order, [
     'count', 'inc', 'lock', 'hover', 'name', 'greet', 'greeting', 'work', 'status', 'busy',
     'busyStatus', 'add', 'clear', 'clicked', 'list', 'markup', 'icon', 'fail', 'flood', 'floodText',
+    'late', 'arm',
   ]);
   assert.deepEqual(facts.link, { href: '/static/css/demo.css', type: 'text/css' });
   assert.equal(facts.countColor, 'rgb(1, 2, 3)', 'the linked style sheet came from the static folder');

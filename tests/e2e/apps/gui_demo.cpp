@@ -1,13 +1,13 @@
 // A small application of the web-GUI runtime for the browser tests: each control shows
 // one behaviour of the runtime (events, input mirroring, deferral, per-window state,
 // lifetime of removed elements, a handler that throws, a long computation).
+#include "port_argument.hpp"
+
 #include "gui/element.hpp"
 #include "gui/run.hpp"
 #include "gui/window.hpp"
 
-#include <charconv>
 #include <chrono>
-#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -21,6 +21,8 @@ struct DemoState {
   int items = 0;
   int hovers = 0;
   bool locked = false;
+  bool armed = false;
+  int lateClicks = 0;
 };
 
 gui::Element labelled(gui::Window& w, std::string_view tag, std::string_view id,
@@ -115,26 +117,28 @@ void setup(gui::Window& w) {
   const gui::Element floodText = labelled(w, "label", "floodText", "");
   flood.onClick([floodText] { floodText.setText(std::string(1 << 20, 'x')); });
 
+  // "late" has no handler until "arm" gives it one: clicks before that are never reported.
+  const gui::Element late = labelled(w, "button", "late", "late 0");
+  const gui::Element arm = labelled(w, "button", "arm", "arm");
+  arm.onClick([&state, late] {
+    if (state.armed) return;
+    state.armed = true;
+    late.onClick([&state, late] { late.setText("late " + std::to_string(++state.lateClicks)); });
+  });
+
   // A handler that throws ends this window only; the page reloads into a fresh one.
   const gui::Element fail = labelled(w, "button", "fail", "fail");
   fail.onClick([] { throw std::runtime_error("demo failure"); });
 
-  body.append({count,      inc, lock,  hover,   name, greet,  greeting, work, status, busy,
-               busyStatus, add, clear, clicked, list, markup, icon,     fail, flood,  floodText});
-}
-
-std::int64_t portArgument(int argc, char** argv) {
-  if (argc < 2) return 8023;
-  const std::string_view text(argv[1]);
-  std::int64_t port = 8023;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), port);
-  return ec == std::errc() && end == text.data() + text.size() ? port : 8023;
+  body.append({count,  inc,  lock,       hover,     name,  greet,   greeting, work,
+               status, busy, busyStatus, add,       clear, clicked, list,     markup,
+               icon,   fail, flood,      floodText, late,  arm});
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   gui::Config config;
-  config.port = portArgument(argc, argv);
+  config.port = gui_apps::portArgument(argc, argv);
   gui::run(config, setup);
 }

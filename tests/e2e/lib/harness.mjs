@@ -188,11 +188,13 @@ export async function launchBrowserFor(t) {
 
 // Opens `url` in a new window (its own browser context) and collects the page's errors.
 // Resolves once `ready` (a selector, default "body > *") is on the page.
-export async function openWindow(browser, url, { ready = 'body > *', timeout = 10000 } = {}) {
+// `prepare(page)` runs before the page is loaded (init scripts, routes, frame listeners).
+export async function openWindow(browser, url, { ready = 'body > *', timeout = 10000, prepare } = {}) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
+  if (prepare) await prepare(page);
   await page.goto(url);
   if (ready) await page.waitForSelector(ready, { timeout });
   return { page, context, errors, close: () => context.close() };
