@@ -245,6 +245,7 @@ void Page::setValue(const Element& e, std::string_view value) {
   Slot* s = live(e);
   if (!s) return;
   s->value.assign(value);
+  s->valueSetIn = nextBatch_;
   beginOp(opSetValue, e.handle_);
   ops_ += ',';
   appendJsonString(ops_, value);
@@ -475,7 +476,14 @@ std::vector<Handler> Page::handlersFor(std::uint32_t handle, Event event) const 
 void Page::reportInput(std::uint32_t handle, std::string value) {
   if (!isAliveHandle(handle)) return;
   Slot& s = slots_[handle];
+  // Browser messages keep their order, so a report that comes before the confirmation of
+  // the batch with the server's value was made before that value reached the page.
+  if (s.valueSetIn > confirmedBatch()) return;
   if (s.tag == "input" || s.tag == "textarea") s.value = std::move(value);
+}
+
+std::uint64_t Page::confirmedBatch() const {
+  return unconfirmed_.empty() ? nextBatch_ - 1 : unconfirmed_.front().batch - 1;
 }
 
 }  // namespace gui

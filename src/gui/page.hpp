@@ -48,6 +48,8 @@ class Page {
     std::uint32_t nextFree = none;
     // The batch that last took this element out of the document (0: never).
     std::uint64_t removedIn = 0;
+    // The batch that carries the server's latest setValue (0: never set by the server).
+    std::uint64_t valueSetIn = 0;
     bool alive = false;
     bool wasInPage = false;  // has been in the document at some time
     bool enabled = true;
@@ -107,7 +109,9 @@ class Page {
   bool confirm(std::uint64_t batch);
   // The handlers of `event` on live element `handle` (copies: they may register more).
   std::vector<Handler> handlersFor(std::uint32_t handle, Event event) const;
-  // Records an input's value as reported by the browser; unknown handles are ignored.
+  // Records an input's value as reported by the browser; unknown handles are ignored, and so
+  // are reports the browser sent before it applied the server's latest value of the input
+  // (that value replaced the typed one on the page, so the server's copy stays).
   void reportInput(std::uint32_t handle, std::string value);
   std::deque<std::function<void()>>& deferred() { return deferred_; }
 
@@ -122,6 +126,8 @@ class Page {
   const std::string& title() const { return title_; }
   const std::vector<std::string>& styleSheets() const { return styleSheets_; }
   bool isConnected(std::uint32_t handle) const;
+  // The newest batch that the browser has confirmed (0: none yet).
+  std::uint64_t confirmedBatch() const;
 
  private:
   Slot* live(const Element& e);

@@ -341,6 +341,7 @@ TEST(WindowDriver, InputValuesAreCurrentWhenTheNextEventRuns) {
     ok.onClick([&] { seen.push_back(field.value()); });
   });
   driver.start();
+  driver.receive(ack(1));  // the browser has the input before anyone can type into it
   driver.receive(click(ok));
   driver.receive(gui::protocol::encodeInput(field.handle(), "b"));
   driver.receive(gui::protocol::encodeInput(field.handle(), "ボード1"));
@@ -350,6 +351,74 @@ TEST(WindowDriver, InputValuesAreCurrentWhenTheNextEventRuns) {
   EXPECT_EQ(seen, (std::vector<std::string>{"start", "ボード1"}));
   EXPECT_EQ(ok.value(), "");
   EXPECT_FALSE(wire.closed);
+}
+
+// The server sets an input's value while the browser is reporting an edit of it: the
+// browser's report was made before the server's value reached the page, which then shows
+// the server's value, so the server's copy must keep it too.
+TEST(WindowDriver, InputReportsOlderThanTheServersValueAreIgnored) {
+  enum class Step { ack2, ack3, setX, touchLabel, type };
+  struct Case {
+    std::string what;
+    std::vector<Step> steps;
+    std::string read;  // field.value() in the next click handler
+  };
+  const std::vector<Case> cases = {
+      {"typed, page confirmed", {Step::type}, "typed"},
+      {"value set, then typed after its batch was applied",
+       {Step::setX, Step::ack2, Step::type},
+       "typed"},
+      {"typed before the batch with the value was applied",
+       {Step::setX, Step::type, Step::ack2},
+       "X"},
+      {"typed after the value's batch, a later batch still unconfirmed",
+       {Step::setX, Step::touchLabel, Step::ack2, Step::type},
+       "typed"},
+      {"a later unconfirmed batch that sets the value again",
+       {Step::setX, Step::ack2, Step::setX, Step::type, Step::ack3},
+       "X"},
+  };
+  for (const Case& c : cases) {
+    Wire wire;
+    Element field, set, touch, read, label;
+    std::string seen;
+    int touches = 0;
+    WindowDriver driver(wire.transport(), [&](Window& win) {
+      field = win.createElement("input");
+      set = win.createElement("button");
+      touch = win.createElement("button");
+      read = win.createElement("button");
+      label = win.createElement("label");
+      win.body().append({field, set, touch, read, label});
+      set.onClick([&] { field.setValue("X"); });
+      touch.onClick([&] { label.setText(std::to_string(++touches)); });
+      read.onClick([&] { seen = field.value(); });
+    });
+    driver.start();
+    driver.receive(ack(1));
+    for (const Step step : c.steps) {
+      switch (step) {
+        case Step::ack2:
+          driver.receive(ack(2));
+          break;
+        case Step::ack3:
+          driver.receive(ack(3));
+          break;
+        case Step::setX:
+          driver.receive(click(set));
+          break;
+        case Step::touchLabel:
+          driver.receive(click(touch));
+          break;
+        case Step::type:
+          driver.receive(gui::protocol::encodeInput(field.handle(), "typed"));
+          break;
+      }
+    }
+    driver.receive(click(read));
+    EXPECT_EQ(seen, c.read) << c.what;
+    EXPECT_FALSE(wire.closed) << c.what;
+  }
 }
 
 TEST(WindowDriver, MalformedMessagesCloseTheConnection) {
