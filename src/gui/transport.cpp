@@ -144,6 +144,10 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     deflate.client_enable = false;
     ws_.set_option(deflate);
     ws_.read_message_max(http_policy::maxWebSocketMessage);
+    // The handshake's own answers (101, or Beast's refusal of a bad key or version) carry
+    // the headers of every other response too.
+    ws_.set_option(websocket::stream_base::decorator(
+        [](websocket::response_type& res) { addCommonHeaders(res); }));
     ws_.auto_fragment(false);
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
       self->guarded([&] { self->onAccept(ec); });

@@ -77,6 +77,8 @@ class WsClient {
     socket_.write("GET /ws HTTP/1.1\r\nHost: " + host +
                   "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
                   "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n"
+                  // Offered like a browser does; the server must decline it.
+                  "Sec-WebSocket-Extensions: permessage-deflate; client_max_window_bits\r\n"
                   "Origin: " +
                   origin + "\r\n\r\n");
     while (buffer_.find("\r\n\r\n") == std::string::npos) {

@@ -126,6 +126,8 @@ class TransportTest : public ::testing::Test {
 TEST_F(TransportTest, AWindowGetsItsPageAndAnswersEvents) {
   WsClient ws(port(), origin());
   ASSERT_TRUE(ws.upgraded()) << ws.response();
+  EXPECT_NE(ws.response().find("X-Content-Type-Options: nosniff"), std::string::npos);
+  EXPECT_EQ(ws.response().find("Sec-WebSocket-Extensions"), std::string::npos) << "no compression";
   const auto page = ws.readText();
   ASSERT_TRUE(page.has_value());
   EXPECT_NE(page->find("\"block\""), std::string::npos) << *page;
@@ -210,6 +212,9 @@ TEST_F(TransportTest, RefusedUpgradesCreateNoWindow) {
 
 TEST_F(TransportTest, HttpAnswersAndRefusals) {
   const std::string host = "Host: 127.0.0.1:" + std::to_string(port()) + "\r\n";
+  const std::string upgrade = "GET /ws HTTP/1.1\r\n" + host +
+                              "Origin: http://127.0.0.1:" + std::to_string(port()) +
+                              "\r\nConnection: Upgrade\r\nUpgrade: websocket\r\n";
   struct Case {
     std::string request;
     std::string statusLine;
@@ -222,6 +227,10 @@ TEST_F(TransportTest, HttpAnswersAndRefusals) {
       {"POST / HTTP/1.1\r\n" + host + "Content-Length: 2\r\n\r\nab", "HTTP/1.1 405"},
       {"GET / HTTP/1.1\r\n" + host + "X: " + std::string(20000, 'a') + "\r\n\r\n", "HTTP/1.1 431"},
       {"BLAH\r\n\r\n", "HTTP/1.1 400"},
+      // Upgrades from the page's origin that the WebSocket handshake itself refuses.
+      {upgrade + "Sec-WebSocket-Version: 13\r\n\r\n", "HTTP/1.1 400"},
+      {upgrade + "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 8\r\n\r\n",
+       "HTTP/1.1 426"},
   };
   for (const Case& c : cases) {
     Socket s(port());
