@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -159,6 +160,11 @@ class StaticFolder : public ::testing::Test {
     fs::create_symlink(root_ / ".env", root_ / "env-link");
     fs::create_symlink("../root-sibling.txt", root_ / "relative-out.txt");
     fs::create_symlink(root_ / "missing", root_ / "dangling");
+    fs::create_symlink(root_ / "loop-b", root_ / "loop-a");
+    fs::create_symlink(root_ / "loop-a", root_ / "loop-b");
+    fs::create_symlink(root_ / ".git", root_ / "git-link");
+    fs::create_symlink(root_, root_ / "root-link");
+    ASSERT_EQ(mkfifo((root_ / "pipe").c_str(), 0600), 0);
   }
   void TearDown() override { fs::remove_all(base_); }
 
@@ -183,6 +189,12 @@ TEST_F(StaticFolder, ServesRegularFilesInsideAndNothingElse) {
       {{"relative-out.txt"}, std::nullopt},
       {{"env-link"}, std::nullopt},  // a link to a hidden file
       {{"dangling"}, std::nullopt},
+      {{"loop-a"}, std::nullopt},              // a symlink loop ends in nothing, not in a hang
+      {{"git-link", "config"}, std::nullopt},  // a hidden folder reached through a link
+      {{"root-link", "css", "style.css"}, fs::path("css/style.css")},
+      {{"root-link", ".env"}, std::nullopt},
+      {{"pipe"}, std::nullopt},                 // not a regular file: opening it would block
+      {{std::string(300, 'a')}, std::nullopt},  // longer than a file name may be
       {{}, std::nullopt},
   };
   for (const Case& c : cases) {
