@@ -68,6 +68,10 @@ class Solutions {
   std::unique_ptr<Search> search_;
 };
 
+// Input that no caller makes is still handled: a board is complete when none of the 81
+// positions is empty, whatever its cell count; every cell, at a repeated position or off the
+// board, counts around the positions that share its row, column or area number (as usedNumber
+// counts it) and stays in every answer.
 Solutions sudokuSolve(Board board);
 
 // The first `limit` answers of sudokuSolve (fewer when there are fewer).
