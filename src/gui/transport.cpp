@@ -61,7 +61,7 @@ constexpr auto webSocketHandshakeTimeout = 10s;
 constexpr auto webSocketIdleTimeout = 60s;
 // A browser that reads slower than its window writes is dropped past these.
 constexpr std::size_t maxQueuedMessages = 1000;
-constexpr std::size_t maxQueuedBytes = 64 * 1024 * 1024;
+constexpr std::size_t maxQueuedBytes = 16 * 1024 * 1024;  // over a hundred board-sized pages
 // Connections beyond this are closed at once, before any allocation of their own.
 constexpr std::size_t maxConnections = 2000;
 

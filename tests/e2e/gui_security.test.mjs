@@ -260,7 +260,7 @@ test('a window whose browser stops reading is dropped once its send queue is ful
   const flood = ws.handleOf('flood');
   assert.equal(typeof flood, 'number');
   ws.pause();
-  // 1 MiB per click: far more than the socket buffers and the 64 MiB queue hold.
+  // 1 MiB per click: far more than the socket buffers and the 16 MiB queue hold.
   for (let i = 0; i < 150; i++) ws.sendText(JSON.stringify({ t: 'e', h: flood, k: 'click' }));
   await eventually(() => /window \d+ closed: .*send queue full/.test(app.stderr().slice(before)), {
     timeoutMs: 60000,
