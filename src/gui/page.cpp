@@ -94,6 +94,15 @@ void Page::beginOp(int op, std::uint32_t handle) {
   current_ = handle;
 }
 
+void Page::addOp(int op, std::uint32_t handle, std::initializer_list<std::string_view> strings) {
+  beginOp(op, handle);
+  for (const std::string_view text : strings) {
+    ops_ += ',';
+    appendJsonString(ops_, text);
+  }
+  endOp();
+}
+
 // --- lookup ---
 
 Page::Slot* Page::live(const Element& e) {
@@ -163,10 +172,7 @@ Element Page::create(std::string_view tag) {
   s.tag.assign(tag);
   s.alive = true;
   ++live_;
-  beginOp(opCreate, handle);
-  ops_ += ',';
-  appendJsonString(ops_, tag);
-  endOp();
+  addOp(opCreate, handle, {tag});
   return Element(window_, handle, s.generation);
 }
 
@@ -190,20 +196,14 @@ void Page::setId(const Element& e, std::string_view id) {
   Slot* s = live(e);
   if (!s) return;
   s->id.emplace(id);
-  beginOp(opSetId, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, id);
-  endOp();
+  addOp(opSetId, e.handle_, {id});
 }
 
 void Page::setClass(const Element& e, std::string_view cls) {
   Slot* s = live(e);
   if (!s) return;
   s->cls.emplace(cls);
-  beginOp(opSetClass, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, cls);
-  endOp();
+  addOp(opSetClass, e.handle_, {cls});
 }
 
 void Page::setAttribute(const Element& e, std::string_view name, std::string_view value) {
@@ -213,12 +213,7 @@ void Page::setAttribute(const Element& e, std::string_view name, std::string_vie
   Slot* s = live(e);
   if (!s) return;
   setPair(s->attributes, name, value);
-  beginOp(opSetAttribute, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, name);
-  ops_ += ',';
-  appendJsonString(ops_, value);
-  endOp();
+  addOp(opSetAttribute, e.handle_, {name, value});
 }
 
 void Page::setText(const Element& e, std::string_view text) {
@@ -235,10 +230,7 @@ void Page::setText(const Element& e, std::string_view text) {
     s = &slots_[e.handle_];
   }
   s->text.assign(text);
-  beginOp(opSetText, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, text);
-  endOp();
+  addOp(opSetText, e.handle_, {text});
 }
 
 void Page::setValue(const Element& e, std::string_view value) {
@@ -246,10 +238,7 @@ void Page::setValue(const Element& e, std::string_view value) {
   if (!s) return;
   s->value.assign(value);
   s->valueSetIn = nextBatch_;
-  beginOp(opSetValue, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, value);
-  endOp();
+  addOp(opSetValue, e.handle_, {value});
 }
 
 void Page::setEnabled(const Element& e, bool enabled) {
@@ -269,12 +258,7 @@ void Page::setStyle(const Element& e, std::string_view property, std::string_vie
   } else {
     setPair(s->style, property, value);
   }
-  beginOp(opSetStyle, e.handle_);
-  ops_ += ',';
-  appendJsonString(ops_, property);
-  ops_ += ',';
-  appendJsonString(ops_, value);
-  endOp();
+  addOp(opSetStyle, e.handle_, {property, value});
 }
 
 void Page::checkChild(const Element& parent, const Element& child) const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -140,6 +141,8 @@ class Page {
   void checkChild(const Element& parent, const Element& child) const;
   void beginOp(int op, std::uint32_t handle);
   void endOp() { ops_ += ']'; }
+  // One op of `handle` with string operands.
+  void addOp(int op, std::uint32_t handle, std::initializer_list<std::string_view> strings);
 
   Window* window_ = nullptr;
   SlotStore slots_;
