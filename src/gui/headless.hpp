@@ -88,7 +88,8 @@ class HeadlessWindow {
   void flush();
 
   // Holds back the confirmation of sent batches (to test events that arrive for
-  // elements removed in a batch the browser has not yet applied) and gives it.
+  // elements removed in a batch the browser has not yet applied) and gives it. Input while
+  // held is typed before those batches reach the page: a value they set wins.
   void holdConfirmations(bool hold);
 
   // The page as the browser holds it.

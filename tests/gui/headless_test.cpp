@@ -196,6 +196,28 @@ TEST(HeadlessWindow, InputReportsTheValueBeforeTheNextClick) {
   EXPECT_THROW(w.input(save, "x"), std::logic_error);  // not an <input>
 }
 
+// The server clears the field while the user is still typing into it: the page and the
+// server's copy agree on the cleared value, and later edits count again.
+TEST(HeadlessWindow, TypingBeforeTheServersValueArrivesLosesToIt) {
+  Element name, clear;
+  HeadlessWindow w([&](Window& win) {
+    name = win.createElement("input");
+    clear = win.createElement("button");
+    win.body().append({name, clear});
+    clear.onClick([&] { name.setValue(""); });
+  });
+  w.input(name, "draft");
+  w.holdConfirmations(true);
+  w.click(clear);
+  w.input(name, "draft2");
+  EXPECT_EQ(w.node(name).value, "");
+  EXPECT_EQ(name.value(), "");
+  w.holdConfirmations(false);
+  w.input(name, "next");
+  EXPECT_EQ(w.node(name).value, "next");
+  EXPECT_EQ(name.value(), "next");
+}
+
 TEST(HeadlessWindow, AHandlerThatThrowsClosesTheWindow) {
   Element bad;
   HeadlessWindow w([&](Window& win) {
