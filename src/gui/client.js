@@ -20,8 +20,9 @@
 //
 // Lost connection: when a socket that was open closes, the page reloads itself (a new window)
 // once the server answers again, probing with fetch at 0.5 s, doubling to 5 s. A socket that
-// never opened is retried with the same backoff. The delay is kept in sessionStorage across
-// reloads, so a window that fails at once after every reload does not reload in a tight loop.
+// never opened is retried on the same backoff. Every wait, of either kind, takes the next
+// step of one delay kept in sessionStorage across reloads (an open socket that lasts resets
+// it), so a window that fails at once after every reload does not reload in a tight loop.
 (function () {
   'use strict';
 
@@ -46,23 +47,32 @@
     return (location.protocol === 'https:' ? 'wss://' : 'ws://') + location.host + '/ws';
   }
 
+  var unstoredDelay = null;  // the delay when sessionStorage is disabled (kept until reload)
+
   function storedDelay() {
+    var d;
     try {
-      var d = parseInt(sessionStorage.getItem(DELAY_KEY), 10);
-      return d >= MIN_DELAY && d <= MAX_DELAY ? d : MIN_DELAY;
+      d = parseInt(sessionStorage.getItem(DELAY_KEY), 10);
     } catch (e) {
-      return MIN_DELAY;
+      d = unstoredDelay;
     }
+    return d >= MIN_DELAY && d <= MAX_DELAY ? d : MIN_DELAY;
   }
 
   function storeDelay(d) {
+    unstoredDelay = d;
     try {
       if (d === null) sessionStorage.removeItem(DELAY_KEY);
       else sessionStorage.setItem(DELAY_KEY, String(d));
     } catch (e) { /* storage disabled: the backoff then starts anew on every reload */ }
   }
 
-  function next(d) { return Math.min(d * 2, MAX_DELAY); }
+  // The delay to wait now; the one after it is twice as long, up to MAX_DELAY.
+  function backoffStep() {
+    var d = storedDelay();
+    storeDelay(Math.min(d * 2, MAX_DELAY));
+    return d;
+  }
 
   function send(message) {
     if (socket !== null && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
@@ -169,19 +179,16 @@
     send({t: 'a', b: batch.b});
   }
 
-  function reloadWhenServerAnswers(delay) {
+  function reloadWhenServerAnswers() {
     setTimeout(function () {
       fetch('/', {cache: 'no-store'}).then(function (response) {
         if (!response.ok) throw new Error('status ' + response.status);
-        storeDelay(next(delay));
         location.reload();
-      }).catch(function () {
-        reloadWhenServerAnswers(next(delay));
-      });
-    }, delay);
+      }).catch(reloadWhenServerAnswers);
+    }, backoffStep());
   }
 
-  function connect(delay) {
+  function connect() {
     var opened = false;
     var ws = new WebSocket(socketUrl());
     socket = ws;
@@ -203,8 +210,8 @@
     ws.onclose = function () {
       if (socket === ws) socket = null;
       if (leaving) return;
-      if (opened) reloadWhenServerAnswers(storedDelay());
-      else setTimeout(function () { connect(next(delay)); }, delay);
+      if (opened) reloadWhenServerAnswers();
+      else setTimeout(connect, backoffStep());
     };
   }
 
@@ -215,7 +222,7 @@
   function start() {
     nodes[0] = document.body;
     document.body[HANDLE] = 0;
-    connect(storedDelay());
+    connect();
   }
 
   if (document.body) start();

@@ -87,7 +87,7 @@ test('a page whose server is gone probes with backoff and reloads once it answer
   await waitText(page, '#count', '0');
 });
 
-test('a window that is closed at once after every reload waits longer before each next try', async (t) => {
+test('sockets ended before they open are retried with backoff', async (t) => {
   const app = await startAppFor(t, demo);
   const closedTries = 6;
   let tries = 0;
@@ -96,7 +96,7 @@ test('a window that is closed at once after every reload waits longer before eac
     ready: null,
     prepare: async (p) => {
       delays = await recordReconnectDelays(p);
-      // The first sockets are ended by the other side right away; then the server is reached.
+      // The first sockets are ended by the other side before they open; then the server is reached.
       await p.routeWebSocket(/\/ws$/, (ws) => {
         if (++tries <= closedTries) ws.close();
         else ws.connectToServer();
@@ -109,5 +109,45 @@ test('a window that is closed at once after every reload waits longer before eac
   assert.deepEqual(delays, backoff(closedTries));
   await page.click('#inc');
   await waitText(page, '#count', '1');
+  assert.deepEqual(errors, []);
+});
+
+test('refused handshakes and reloads share one backoff that only grows', async (t) => {
+  const app = await startAppFor(t, demo);
+  // Sockets 2, 3 and 5 ask for a path the server refuses, so they never open; the window of
+  // sockets 1 and 4 ends when its handler throws (the page reloads); socket 6 stays.
+  const refused = [2, 3, 5];
+  let delays;
+  const { page, errors, close } = await openWindow(browser, app.url, {
+    ready: '#fail',
+    prepare: async (p) => {
+      delays = await recordReconnectDelays(p);
+      await p.addInitScript((refusedTries) => {
+        const Real = window.WebSocket;
+        const target = (url) => {
+          const n = Number(sessionStorage.getItem('test-tries') ?? 0) + 1;
+          sessionStorage.setItem('test-tries', String(n));
+          return refusedTries.includes(n) ? url.replace(/\/ws$/, '/refused') : url;
+        };
+        window.WebSocket = class extends Real {
+          constructor(url, protocols) {
+            super(target(String(url)), protocols);
+          }
+        };
+      }, refused);
+    },
+  });
+  t.after(close);
+  const tries = () => page.evaluate(() => Number(sessionStorage.getItem('test-tries')));
+  for (const expected of [4, 6]) {
+    const reloaded = page.waitForEvent('load');
+    await page.click('#fail');
+    await reloaded;
+    await page.waitForSelector('#fail', { timeout: 20000 });
+    await eventually(async () => (await tries()) === expected, { what: `socket ${expected}` });
+  }
+  await page.click('#inc');
+  await waitText(page, '#count', '1');
+  assert.deepEqual(delays, backoff(5));
   assert.deepEqual(errors, []);
 });
