@@ -14,6 +14,8 @@ namespace {
 // Messages that may wait while a deferred action waits for its batch to be written. The
 // browser sends a few per user action, so this is only reached by a misbehaving client.
 constexpr std::size_t maxQueuedMessages = 10000;
+// The same in bytes (of the messages as received): a WebSocket message may be 64 KiB.
+constexpr std::size_t maxQueuedBytes = 8 * 1024 * 1024;
 // Batches sent and not yet confirmed; a browser that stops confirming would otherwise keep
 // every removed element alive on the server.
 constexpr std::size_t maxUnconfirmedBatches = 10000;
@@ -28,7 +30,12 @@ struct WindowDriver::Impl {
   Window window{std::make_unique<Page>()};
   // Expires with the driver: callbacks that outlive it (a late onSent) check it first.
   std::shared_ptr<int> token = std::make_shared<int>(0);
-  std::deque<protocol::ClientMessage> inbox;
+  struct Waiting {
+    protocol::ClientMessage message;
+    std::size_t bytes;
+  };
+  std::deque<Waiting> inbox;
+  std::size_t inboxBytes = 0;
   bool started = false;
   bool closed = false;
   bool pumping = false;
@@ -50,6 +57,7 @@ struct WindowDriver::Impl {
     if (closed) return true;
     closed = true;
     inbox.clear();
+    inboxBytes = 0;
     page().deferred().clear();
     return callOut([&] { transport.close(reason); });
   }
@@ -119,7 +127,8 @@ struct WindowDriver::Impl {
         page().deferred().pop_front();
         present = runTurn(action);
       } else if (!inbox.empty()) {
-        protocol::ClientMessage message = std::move(inbox.front());
+        protocol::ClientMessage message = std::move(inbox.front().message);
+        inboxBytes -= inbox.front().bytes;
         inbox.pop_front();
         present = handle(message);
       } else {
@@ -158,11 +167,12 @@ void WindowDriver::receive(std::string_view message) {
     impl.fail("protocol error: " + error->reason);
     return;
   }
-  if (impl.inbox.size() >= maxQueuedMessages) {
+  if (impl.inbox.size() >= maxQueuedMessages || impl.inboxBytes + message.size() > maxQueuedBytes) {
     impl.fail("protocol error: too many messages waiting");
     return;
   }
-  impl.inbox.push_back(std::move(parsed));
+  impl.inboxBytes += message.size();
+  impl.inbox.push_back({std::move(parsed), message.size()});
   impl.pump();
 }
 

@@ -421,6 +421,45 @@ TEST(WindowDriver, InputReportsOlderThanTheServersValueAreIgnored) {
   }
 }
 
+// While a deferred action waits for its batch to be written, the browser's messages wait
+// too; a client that keeps sending then (and never reads) is cut off, by count or by bytes.
+TEST(WindowDriver, MessagesWaitingForAWriteAreBounded) {
+  struct Case {
+    std::string what;
+    std::size_t valueBytes;
+    std::size_t mostMessages;  // the window must be closed by then
+  };
+  const std::vector<Case> cases = {
+      {"many small messages", 1, 10001},
+      {"fewer large messages", 60 * 1024, 200},  // 12 MB, far below what the count allows
+  };
+  for (const Case& c : cases) {
+    Wire wire;
+    Element work, field;
+    WindowDriver driver(wire.transport(), [&](Window& win) {
+      work = win.createElement("button");
+      field = win.createElement("input");
+      win.body().append({work, field});
+      work.onClick([&] {
+        work.setText("working");
+        win.defer([] {});
+      });
+    });
+    driver.start();
+    driver.receive(ack(1));
+    driver.receive(click(work));  // its batch is never reported written
+    const std::string input =
+        gui::protocol::encodeInput(field.handle(), std::string(c.valueBytes, 'x'));
+    std::size_t sent = 0;
+    while (!wire.closed && sent < c.mostMessages) {
+      driver.receive(input);
+      ++sent;
+    }
+    ASSERT_TRUE(wire.closed) << c.what;
+    EXPECT_NE(wire.closed->find("too many messages waiting"), std::string::npos) << *wire.closed;
+  }
+}
+
 TEST(WindowDriver, MalformedMessagesCloseTheConnection) {
   const std::vector<std::string> bad{
       "garbage",
