@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+
 namespace board {
 namespace {
 
@@ -78,22 +79,56 @@ constexpr Tables kTables = makeTables();
 
 // A set of cell indexes 0..80.
 struct CellSet {
-  std::array<std::uint64_t, 2> w{};
+  std::array<std::uint64_t, 2> w;  // left uninitialised by default: write it whole, or use {}
 
-  bool test(int i) const { return ((w[i >> 6] >> (i & 63)) & 1U) != 0; }
-  void flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
-  friend CellSet operator&(CellSet a, CellSet b) { return {{a.w[0] & b.w[0], a.w[1] & b.w[1]}}; }
-  friend CellSet operator|(CellSet a, CellSet b) { return {{a.w[0] | b.w[0], a.w[1] | b.w[1]}}; }
-  friend CellSet operator^(CellSet a, CellSet b) { return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1]}}; }
-  CellSet operator~() const { return {{~w[0], ~w[1]}}; }
-  bool empty() const { return (w[0] | w[1]) == 0; }
-  static CellSet of(int i) {
-    CellSet s;
+  constexpr bool test(int i) const { return ((w[i >> 6] >> (i & 63)) & 1U) != 0; }
+  constexpr void flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
+  friend constexpr CellSet operator&(CellSet a, CellSet b) {
+    return {{a.w[0] & b.w[0], a.w[1] & b.w[1]}};
+  }
+  friend constexpr CellSet operator|(CellSet a, CellSet b) {
+    return {{a.w[0] | b.w[0], a.w[1] | b.w[1]}};
+  }
+  friend constexpr CellSet operator^(CellSet a, CellSet b) {
+    return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1]}};
+  }
+  constexpr CellSet operator~() const { return {{~w[0], ~w[1]}}; }
+  constexpr bool empty() const { return (w[0] | w[1]) == 0; }
+  static constexpr CellSet of(int i) {
+    CellSet s{};
     s.flip(i);
     return s;
   }
-  int highest() const {
+  constexpr int highest() const {
     return w[1] != 0 ? 127 - std::countl_zero(w[1]) : 63 - std::countl_zero(w[0]);
+  }
+};
+
+// Per digit, the cells that see it, kept word by word: words[h][v] is half h of the set for digit
+// v + 1, so the nine digits of one cell sit at one bit offset of nine neighbouring words and
+// come out together.
+struct SeenDigits {
+  alignas(16) std::array<std::array<std::uint64_t, 10>, 2> words{};  // the tenth word stays 0
+
+  CellSet of(int v) const { return {{words[0][v], words[1][v]}}; }
+  void set(int v, CellSet s) {
+    words[0][v] = s.w[0];
+    words[1][v] = s.w[1];
+  }
+  void add(int v, CellSet s) {
+    words[0][v] |= s.w[0];
+    words[1][v] |= s.w[1];
+  }
+
+  // The digits seen around cell c, as bits 0..8. Plain word operations: moving the words
+  // into vector registers and back would take longer than the shifts.
+  std::uint16_t at(int c) const {
+    const std::array<std::uint64_t, 10>& half = words[c >> 6];
+    const int shift = c & 63;
+    const auto digit = [&](int v) { return ((half[v] >> shift) & 1U) << v; };
+    const std::uint64_t bits = ((digit(0) | digit(1)) | (digit(2) | digit(3))) |
+                               ((digit(4) | digit(5)) | (digit(6) | digit(7))) | digit(8);
+    return static_cast<std::uint16_t>(bits);
   }
 };
 
@@ -103,6 +138,12 @@ constexpr std::array<CellSet, kCells> kPeerSets = [] {
   std::array<CellSet, kCells> t{};
   for (int i = 0; i < kCells; ++i)
     for (const std::uint8_t p : kTables.peers[i]) t[i].w[p >> 6] |= std::uint64_t{1} << (p & 63);
+  return t;
+}();
+
+constexpr std::array<CellSet, kCells> kCellBits = [] {
+  std::array<CellSet, kCells> t{};
+  for (int i = 0; i < kCells; ++i) t[i] = CellSet::of(i);
   return t;
 }();
 
@@ -173,14 +214,17 @@ class Solutions::Search {
   };
 
   struct Level {
-    std::uint8_t cell = 0;
-    std::uint8_t value = 0;  // 0 while nothing is placed
-    std::uint8_t dom = 0;    // the domains this node starts from
-    std::uint8_t childDom = 0;
+    // Not bytes: stores through a character type could alias anything, and the compiler would
+    // reload the walk's state after each of them.
+    std::uint16_t cell = 0;
+    std::uint16_t value = 0;  // 0 while nothing is placed
+    std::uint16_t dom = 0;    // the domains this node starts from
+    std::uint16_t childDom = 0;
     std::uint16_t remaining = 0;
     bool audited = false;      // its current child is known to have an answer
     bool restAudited = false;  // its untried candidates are known to lead to an answer
     std::size_t born = 0;      // the answers found before the node was made
+    CellSet seenBefore{};      // the placed digit's seeing cells before it was placed
   };
 
   // --- set-up ------------------------------------------------------------------------------
@@ -192,6 +236,7 @@ class Solutions::Search {
     bool anyOutOfRange = false;
     std::array<std::uint16_t, kUnits> unitGiven{};
     Exact& top = exact_[0];
+    top = Exact{};
     for (const Cell& cell : input_.unBoard) {
       const auto& [pos, val] = cell.unCell;
       const Int v = val.unCellVal;
@@ -210,13 +255,13 @@ class Solutions::Search {
         if (inRange) {
           const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
           for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)}) unitGiven[u] |= bit;
-          top.seenBy[v - 1] = top.seenBy[v - 1] | kPeerSets[i];
+          seen_.add(static_cast<int>(v - 1), kPeerSets[i]);
         }
       } else {
         for (int p = 0; p < kCells; ++p) {
           if (!isAroundCell(gridIndexs[p], pos)) continue;
           note(p);
-          if (inRange) top.seenBy[v - 1] = top.seenBy[v - 1] | CellSet::of(p);
+          if (inRange) seen_.add(static_cast<int>(v - 1), CellSet::of(p));
         }
       }
     }
@@ -251,6 +296,7 @@ class Solutions::Search {
         if ((base[p] >> k & 1U) != 0) top.plane[k].flip(p);
       planes_ = std::max(planes_, static_cast<int>(std::bit_width(base[p] + 9)));
     }
+    planesShape_ = planes_ <= 4 ? PlanesShape::four : planes_ <= 5 ? PlanesShape::five : PlanesShape::all;
 
     // Domains at the root, and the units in which every missing digit must appear: those with
     // as many empty cells as digits absent from their givens. A unit with a clash or a value
@@ -452,41 +498,44 @@ class Solutions::Search {
 
   // --- exact view --------------------------------------------------------------------------
 
-  // The child of node d with v at c: each empty peer that saw no v yet counts one more.
-  void place(int d, int c, int v) {
+  // The child of node d with v at c: each empty peer that saw no v yet counts one more. The
+  // digit sets are changed in place; the level keeps what it overwrote.
+  template <int P>
+  void place(int d, Level& level) {
+    const int c = level.cell;
+    const int v = level.value - 1;
     const Exact& from = exact_[d];
     Exact& to = exact_[d + 1];
-    to.seenBy = from.seenBy;
-    to.seenBy[v - 1] = from.seenBy[v - 1] | kPeerSets[c];
-    to.empty = from.empty;
-    to.empty.flip(c);
-    CellSet carry = kPeerSets[c] & from.empty & ~from.seenBy[v - 1];
-    for (int k = 0; k < planes_; ++k) {
+    const CellSet peers = kPeerSets[c];
+    level.seenBefore = seen_.of(v);
+    CellSet carry = peers & from.empty & ~level.seenBefore;
+    seen_.add(v, peers);
+    // Written whole: a later wide load of a set stored in halves would wait for the stores.
+    to.empty = from.empty ^ kCellBits[c];
+    for (int k = 0; k < P; ++k) {
       to.plane[k] = from.plane[k] ^ carry;
       carry = from.plane[k] & carry;
     }
   }
 
+  void unplace(const Level& level) { seen_.set(level.value - 1, level.seenBefore); }
+
   // The empty cell of node d with the greatest count, the last in row-major order among equals:
   // keep, plane by plane from the top, the cells that have the bit when any of them has it.
+  // Planes above the counts in use are empty and change nothing.
+  template <int P>
   int choose(int d) const {
     const Exact& node = exact_[d];
-    CellSet best = node.empty;
-    for (int k = planes_ - 1; k >= 0; --k) {
-      const CellSet with = best & node.plane[k];
-      if (!with.empty()) best = with;
+    std::uint64_t lo = node.empty.w[0];
+    std::uint64_t hi = node.empty.w[1];
+    for (int k = P - 1; k >= 0; --k) {
+      const std::uint64_t withLo = lo & node.plane[k].w[0];
+      const std::uint64_t withHi = hi & node.plane[k].w[1];
+      const bool any = (withLo | withHi) != 0;
+      lo = any ? withLo : lo;
+      hi = any ? withHi : hi;
     }
-    return best.highest();
-  }
-
-  // The digits seen around c at node d.
-  std::uint16_t seenAt(int d, int c) const {
-    const int word = c >> 6;
-    const int shift = c & 63;
-    unsigned seen = 0;
-    for (int v = 0; v < 9; ++v)
-      seen |= static_cast<unsigned>((exact_[d].seenBy[v].w[word] >> shift) & 1U) << v;
-    return static_cast<std::uint16_t>(seen);
+    return CellSet{{lo, hi}}.highest();
   }
 
   // --- dead-subtree audit ------------------------------------------------------------------
@@ -544,7 +593,6 @@ class Solutions::Search {
   // the walk reaches that one next, so nothing above it needs asking now. Verdicts of yes are
   // kept until the level moves on.
   Audit audit() {
-    work_ = 0;
     Level& newest = levels_[depth_ - 1];
     if (!newest.audited) {
       if (!completable(doms_[newest.childDom])) {
@@ -578,75 +626,126 @@ class Solutions::Search {
   // --- the walk ----------------------------------------------------------------------------
 
   std::optional<Board> run(Step step) {
+    switch (planesShape_) {
+      case PlanesShape::four:
+        return walk<4>(step);
+      case PlanesShape::five:
+        return walk<5>(step);
+      case PlanesShape::all:
+        break;
+    }
+    return walk<kPlanes>(step);
+  }
+
+  template <int P>
+  std::optional<Board> walk(Step step) {
+    // The state the walk changes at every step lives in locals while it runs, so that the
+    // compiler can keep it in registers across the stores into the path's arrays.
+    int depth = depth_;
+    // Every walk starts at the root or just after an answer, where both counts start afresh.
+    std::size_t work = 0;      // tries since the last answer or audit
+    std::size_t deadEnds = 0;  // nodes given up without an answer since the last answer
+    const std::size_t answers = answers_;
+    const std::size_t cutsAfter = cutsAfter_;
     for (;;) {
       if (step == Step::descend) {
-        if (exact_[depth_].empty.empty()) {
+        if (exact_[depth].empty.empty()) {
           phase_ = Phase::answered;
-          work_ = 0;
+          depth_ = depth;
           ++answers_;
-          deadEnds_ = 0;
           return answer();
         }
-        const int c = choose(depth_);
-        Level& level = levels_[depth_];
-        level.cell = static_cast<std::uint8_t>(c);
+        Level& level = levels_[depth];
+        const int c = choose<P>(depth);
+        level.cell = static_cast<std::uint16_t>(c);
         level.value = 0;
-        level.dom = depth_ == 0 ? 0 : levels_[depth_ - 1].childDom;
-        level.born = answers_;
+        level.dom = depth == 0 ? 0 : levels_[depth - 1].childDom;
+        level.born = answers;
         // The node's candidates are the digits not seen around the cell; those outside the
         // domain lead to no answer. The domain should never hold a digit the exact view
         // excludes, but the order must not rest on that, so both are applied.
-        level.remaining =
-            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seenAt(depth_, c) & kAllDigits);
-        ++depth_;
+        const std::uint16_t candidates =
+            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seen_.at(c) & kAllDigits);
+        ++depth;
+        if (candidates != 0 && deadEnds < cutsAfter) {
+          // The common step, kept short: the first candidate goes in at once, without narrowing.
+          const std::uint16_t bit = static_cast<std::uint16_t>(candidates & -candidates);
+          level.remaining = static_cast<std::uint16_t>(candidates ^ bit);
+          level.childDom = level.dom;
+          ++work;
+          put<P>(depth, level, bit);
+          continue;
+        }
+        level.remaining = candidates;
       }
       step = Step::advance;
-      Level& level = levels_[depth_ - 1];
+      Level& level = levels_[depth - 1];
+      if (level.value != 0) {
+        unplace(level);
+        level.value = 0;
+      }
+      const bool cut = deadEnds >= cutsAfter;
       bool placed = false;
       while (level.remaining != 0) {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
-        ++work_;
-        const Domains& from = doms_[level.dom];
-        if ((from.bits[level.cell] & kOpen) == 0 || !cutting()) {
-          // Already settled, or no dead end seen lately, so narrowing would not pay: the child
-          // keeps this domain, which still holds every completion of the child.
+        ++work;
+        if (!cut || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
+          // No dead end seen lately, so narrowing would not pay, or the cell is settled
+          // already: the child keeps this domain, which still holds every completion of it.
           level.childDom = level.dom;
-        } else {
-          const int l = depth_ - 1;
-          Domains& to = doms_[level.dom + 1];
-          to = from;
-          Propagation prop(to, *this);
-          // The domain may predate the cells placed since it was narrowed; settle them first.
-          bool consistent = true;
-          for (int k = synced_[level.dom]; k < l && consistent; ++k)
-            consistent = prop.settle(levels_[k].cell, digitBit(levels_[k].value));
-          if (!consistent || !prop.settle(level.cell, bit) || !prop.run(kLockedInWalk)) continue;
-          level.childDom = static_cast<std::uint8_t>(level.dom + 1);
-          synced_[level.dom + 1] = static_cast<std::uint8_t>(l + 1);
+        } else if (!narrowChild(depth - 1, bit)) {
+          continue;
         }
-        level.value = static_cast<std::uint8_t>(std::countr_zero(bit) + 1);
-        placed_[kCells - depth_] = Cell(gridIndexs[level.cell], CellVal(level.value));
-        level.audited = false;
-        level.restAudited = false;
-        place(depth_ - 1, level.cell, level.value);
+        put<P>(depth, level, bit);
         placed = true;
         break;
       }
       if (placed) {
-        if (cutting() && work_ > auditAfter_) {
-          if (audit() == Audit::cut) continue;  // advance the node above the dropped subtree
+        if (cut && work > auditAfter_) {
+          depth_ = depth;
+          work = 0;
+          const Audit verdict = audit();
+          if (verdict == Audit::cut) continue;  // advance the node above the dropped subtree
         }
         step = Step::descend;
         continue;
       }
-      if (level.born == answers_) ++deadEnds_;  // no answer since the node was made
-      --depth_;
-      if (depth_ == 0) {
+      if (level.born == answers) ++deadEnds;  // no answer since the node was made
+      --depth;
+      if (depth == 0) {
         phase_ = Phase::done;
+        depth_ = 0;
         return std::nullopt;
       }
     }
+  }
+
+  // Places `bit` at the cell of the node at depth - 1.
+  template <int P>
+  void put(int depth, Level& level, std::uint16_t bit) {
+    level.value = static_cast<std::uint16_t>(std::countr_zero(bit) + 1);
+    placed_[kCells - depth] = Cell(gridIndexs[level.cell], CellVal(level.value));
+    level.audited = false;
+    level.restAudited = false;
+    place<P>(depth - 1, level);
+  }
+
+  // Narrows the domains for the child of level l with `bit` at its cell; false when that
+  // leaves some cell without a digit, so the child holds no answer.
+  bool narrowChild(int l, std::uint16_t bit) {
+    Level& level = levels_[l];
+    const Domains& from = doms_[level.dom];
+    Domains& to = doms_[level.dom + 1];
+    to = from;
+    Propagation prop(to, *this);
+    // The domain may predate the cells placed since it was narrowed; settle them first.
+    for (int k = synced_[level.dom]; k < l; ++k)
+      if (!prop.settle(levels_[k].cell, digitBit(levels_[k].value))) return false;
+    if (!prop.settle(level.cell, bit) || !prop.run(kLockedInWalk)) return false;
+    level.childDom = static_cast<std::uint16_t>(level.dom + 1);
+    synced_[level.dom + 1] = static_cast<std::uint16_t>(l + 1);
+    return true;
   }
 
   Board answer() const {
@@ -665,18 +764,23 @@ class Solutions::Search {
   std::array<std::uint16_t, kCells> givenMask_{};
   std::array<std::uint16_t, kUnits> missing_{};
   std::uint32_t tight_ = 0;
-  CellSet rootEmpty_;
+  CellSet rootEmpty_{};
 
   // Exact view of each node on the path: per digit the cells that see it (given or placed), the
   // empty cells and their counts.
   static constexpr int kPlanes = 10;  // counts below 81 * 10 + 9 after shrinking
-  struct alignas(64) Exact {          // five cache lines
-    std::array<CellSet, 9> seenBy;
+  struct alignas(64) Exact {          // three cache lines, the first two in use on most boards
     std::array<CellSet, kPlanes> plane;
     CellSet empty;
   };
-  std::array<Exact, kCells + 1> exact_;  // by depth
+  std::array<Exact, kCells + 1> exact_;  // by depth; each written whole before it is read
   int planes_ = 0;                       // planes in use
+  // The walk is compiled for a fixed number of planes, at least those in use: four on an empty
+  // board, five with givens in 1..9, all of them otherwise.
+  enum class PlanesShape { four, five, all };
+  PlanesShape planesShape_ = PlanesShape::all;
+  // The node at the end of the path: per digit the cells that see it, given or placed.
+  SeenDigits seen_;
 
   // domain view per depth, and the path
   std::array<Domains, kCells + 1> doms_;
@@ -695,15 +799,12 @@ class Solutions::Search {
   // them at its first level, where they refute boards like two 1s in one row at once.
   static constexpr bool kLockedInWalk = false;
   static constexpr int kLockedDepth = 1;  // free-order levels that also look for locked digits
-  std::size_t work_ = 0;
   // Narrowing and audits only pay where the walk meets dead ends; while answers come without
   // any, as on nearly empty boards, both are left out.
   std::size_t cutsAfter_;
   std::size_t answers_ = 0;
-  std::size_t deadEnds_ = 0;  // nodes given up without an answer since the last answer
-  bool cutting() const { return deadEnds_ >= cutsAfter_; }
   // per domain: how many levels of the path, from the top, it has taken in
-  std::array<std::uint8_t, kCells + 1> synced_{};
+  std::array<std::uint16_t, kCells + 1> synced_{};
   std::array<Domains, kCells + 1> scratch_;
 };
 
