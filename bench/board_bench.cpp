@@ -55,6 +55,7 @@ double micros(Clock::duration d) { return std::chrono::duration<double, std::mic
 
 // Median of a few runs, so that one preempted run does not count.
 double timeFast(const board::Board& puzzle, std::size_t& answers) {
+  benchmark::DoNotOptimize(board::takeAnswers(puzzle, kAnswers).data());  // warm caches
   std::vector<double> runs;
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2);
   do {

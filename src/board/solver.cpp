@@ -121,14 +121,16 @@ struct SeenDigits {
   }
 
   // The digits seen around cell c, as bits 0..8. Plain word operations: moving the words
-  // into vector registers and back would take longer than the shifts.
+  // into vector registers and back would take longer. The bits are summed with weights in a
+  // shallow tree, which the compiler turns into a few address computations.
   std::uint16_t at(int c) const {
     const std::array<std::uint64_t, 10>& half = words[c >> 6];
     const int shift = c & 63;
-    const auto digit = [&](int v) { return ((half[v] >> shift) & 1U) << v; };
-    const std::uint64_t bits = ((digit(0) | digit(1)) | (digit(2) | digit(3))) |
-                               ((digit(4) | digit(5)) | (digit(6) | digit(7))) | digit(8);
-    return static_cast<std::uint16_t>(bits);
+    const auto bit = [&](int v) { return (half[v] >> shift) & 1U; };
+    const auto pair = [&](int v) { return bit(v) + 2 * bit(v + 1); };
+    const std::uint64_t low = pair(0) + 4 * pair(2);
+    const std::uint64_t high = pair(4) + 4 * pair(6);
+    return static_cast<std::uint16_t>(low + 16 * high + 256 * bit(8));
   }
 };
 
@@ -498,24 +500,44 @@ class Solutions::Search {
 
   // --- exact view --------------------------------------------------------------------------
 
-  // The child of node d with v at c: each empty peer that saw no v yet counts one more. The
-  // digit sets are changed in place; the level keeps what it overwrote.
+  // The sets of a node that the walk works on, with the planes of a fixed count: a value, so
+  // that going down the path keeps them in registers instead of reading back what was stored.
   template <int P>
-  void place(int d, Level& level) {
-    const int c = level.cell;
-    const int v = level.value - 1;
-    const Exact& from = exact_[d];
-    Exact& to = exact_[d + 1];
+  struct Sets {
+    CellSet empty;
+    std::array<CellSet, P> plane;
+  };
+
+  template <int P>
+  Sets<P> sets(int d) const {
+    Sets<P> s;
+    s.empty = exact_[d].empty;
+    for (int k = 0; k < P; ++k) s.plane[k] = exact_[d].plane[k];
+    return s;
+  }
+
+  // The child of a node, stored as node d + 1, with v at c: each empty peer that saw no v yet
+  // counts one more. The digit sets are changed in place; the level keeps what it overwrote.
+  // The next choice waits on this, so the carries into the planes are not rippled from plane
+  // to plane: plane k receives the cells that hold all of planes 0..k-1, which is known before
+  // the digit is.
+  template <int P>
+  Sets<P> place(const Sets<P>& from, int d, int c, int v, Level& level) {
     const CellSet peers = kPeerSets[c];
     level.seenBefore = seen_.of(v);
-    CellSet carry = peers & from.empty & ~level.seenBefore;
+    const CellSet counted = peers & from.empty & ~level.seenBefore;
     seen_.add(v, peers);
-    // Written whole: a later wide load of a set stored in halves would wait for the stores.
+    Sets<P> to;
     to.empty = from.empty ^ kCellBits[c];
+    CellSet allBelow = from.empty;
     for (int k = 0; k < P; ++k) {
-      to.plane[k] = from.plane[k] ^ carry;
-      carry = from.plane[k] & carry;
+      to.plane[k] = from.plane[k] ^ (counted & allBelow);
+      allBelow = allBelow & from.plane[k];
     }
+    Exact& stored = exact_[d + 1];
+    stored.empty = to.empty;
+    for (int k = 0; k < P; ++k) stored.plane[k] = to.plane[k];
+    return to;
   }
 
   void unplace(const Level& level) { seen_.set(level.value - 1, level.seenBefore); }
@@ -524,8 +546,7 @@ class Solutions::Search {
   // keep, plane by plane from the top, the cells that have the bit when any of them has it.
   // Planes above the counts in use are empty and change nothing.
   template <int P>
-  int choose(int d) const {
-    const Exact& node = exact_[d];
+  int choose(const Sets<P>& node) const {
     std::uint64_t lo = node.empty.w[0];
     std::uint64_t hi = node.empty.w[1];
     for (int k = P - 1; k >= 0; --k) {
@@ -648,35 +669,39 @@ class Solutions::Search {
     const std::size_t answers = answers_;
     const std::size_t cutsAfter = cutsAfter_;
     for (;;) {
+      // Down the path: each new node's first candidate goes in at once while no dead end has
+      // been met since the last answer; otherwise the node's candidates go to the general step.
       if (step == Step::descend) {
-        if (exact_[depth].empty.empty()) {
-          phase_ = Phase::answered;
-          depth_ = depth;
-          ++answers_;
-          return answer();
-        }
-        Level& level = levels_[depth];
-        const int c = choose<P>(depth);
-        level.cell = static_cast<std::uint16_t>(c);
-        level.value = 0;
-        level.dom = depth == 0 ? 0 : levels_[depth - 1].childDom;
-        level.born = answers;
-        // The node's candidates are the digits not seen around the cell; those outside the
-        // domain lead to no answer. The domain should never hold a digit the exact view
-        // excludes, but the order must not rest on that, so both are applied.
-        const std::uint16_t candidates =
-            static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seen_.at(c) & kAllDigits);
-        ++depth;
-        if (candidates != 0 && deadEnds < cutsAfter) {
-          // The common step, kept short: the first candidate goes in at once, without narrowing.
+        Sets<P> node = sets<P>(depth);
+        for (;;) {
+          if (node.empty.empty()) {
+            phase_ = Phase::answered;
+            depth_ = depth;
+            ++answers_;
+            return answer();
+          }
+          Level& level = levels_[depth];
+          const int c = choose<P>(node);
+          level.cell = static_cast<std::uint16_t>(c);
+          level.value = 0;
+          level.dom = depth == 0 ? 0 : levels_[depth - 1].childDom;
+          level.born = answers;
+          // The node's candidates are the digits not seen around the cell; those outside the
+          // domain lead to no answer. The domain should never hold a digit the exact view
+          // excludes, but the order must not rest on that, so both are applied.
+          const std::uint16_t candidates =
+              static_cast<std::uint16_t>(doms_[level.dom].bits[c] & ~seen_.at(c) & kAllDigits);
+          ++depth;
+          if (candidates == 0 || deadEnds >= cutsAfter) {
+            level.remaining = candidates;
+            break;
+          }
           const std::uint16_t bit = static_cast<std::uint16_t>(candidates & -candidates);
           level.remaining = static_cast<std::uint16_t>(candidates ^ bit);
           level.childDom = level.dom;
           ++work;
-          put<P>(depth, level, bit);
-          continue;
+          node = put<P>(node, depth, level, c, bit);
         }
-        level.remaining = candidates;
       }
       step = Step::advance;
       Level& level = levels_[depth - 1];
@@ -697,7 +722,7 @@ class Solutions::Search {
         } else if (!narrowChild(depth - 1, bit)) {
           continue;
         }
-        put<P>(depth, level, bit);
+        put<P>(sets<P>(depth - 1), depth, level, level.cell, bit);
         placed = true;
         break;
       }
@@ -721,14 +746,15 @@ class Solutions::Search {
     }
   }
 
-  // Places `bit` at the cell of the node at depth - 1.
+  // Places `bit` at `cell`, the cell of the node at depth - 1, and returns the child's sets.
   template <int P>
-  void put(int depth, Level& level, std::uint16_t bit) {
-    level.value = static_cast<std::uint16_t>(std::countr_zero(bit) + 1);
-    placed_[kCells - depth] = Cell(gridIndexs[level.cell], CellVal(level.value));
+  Sets<P> put(const Sets<P>& node, int depth, Level& level, int cell, std::uint16_t bit) {
+    const int v = std::countr_zero(bit);
+    level.value = static_cast<std::uint16_t>(v + 1);
+    placed_[kCells - depth] = Cell(gridIndexs[cell], CellVal(v + 1));
     level.audited = false;
     level.restAudited = false;
-    place<P>(depth - 1, level);
+    return place<P>(node, depth - 1, cell, v, level);
   }
 
   // Narrows the domains for the child of level l with `bit` at its cell; false when that

@@ -16,7 +16,7 @@ struct SearchTuning {
   std::size_t auditAfter = 64;  // tries without an answer before a check
   // Dead ends after an answer before the search narrows domains and makes checks again: while
   // answers come without dead ends, both cost more than they cut.
-  std::size_t cutsAfter = 1;
+  std::size_t cutsAfter = 4;
 };
 
 // The complete boards that extend a board, produced on demand in the solver's fixed order.
