@@ -8,7 +8,6 @@
 #include <bit>
 #include <cstdint>
 
-
 namespace board {
 namespace {
 
@@ -108,7 +107,7 @@ struct CellSet {
 // v + 1, so the nine digits of one cell sit at one bit offset of nine neighbouring words and
 // come out together.
 struct SeenDigits {
-  alignas(16) std::array<std::array<std::uint64_t, 10>, 2> words{};  // the tenth word stays 0
+  std::array<std::array<std::uint64_t, 9>, 2> words{};
 
   CellSet of(int v) const { return {{words[0][v], words[1][v]}}; }
   void set(int v, CellSet s) {
@@ -124,7 +123,7 @@ struct SeenDigits {
   // into vector registers and back would take longer. The bits are summed with weights in a
   // shallow tree, which the compiler turns into a few address computations.
   std::uint16_t at(int c) const {
-    const std::array<std::uint64_t, 10>& half = words[c >> 6];
+    const std::array<std::uint64_t, 9>& half = words[c >> 6];
     const int shift = c & 63;
     const auto bit = [&](int v) { return (half[v] >> shift) & 1U; };
     const auto pair = [&](int v) { return bit(v) + 2 * bit(v + 1); };
@@ -298,7 +297,9 @@ class Solutions::Search {
         if ((base[p] >> k & 1U) != 0) top.plane[k].flip(p);
       planes_ = std::max(planes_, static_cast<int>(std::bit_width(base[p] + 9)));
     }
-    planesShape_ = planes_ <= 4 ? PlanesShape::four : planes_ <= 5 ? PlanesShape::five : PlanesShape::all;
+    planesShape_ = planes_ <= 4   ? PlanesShape::four
+                   : planes_ <= 5 ? PlanesShape::five
+                                  : PlanesShape::all;
 
     // Domains at the root, and the units in which every missing digit must appear: those with
     // as many empty cells as digits absent from their givens. A unit with a clash or a value
