@@ -53,18 +53,20 @@ double median(std::vector<double> xs) {
 
 double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
 
-// Median of a few runs, so that one preempted run does not count.
-double timeFast(const board::Board& puzzle, std::size_t& answers) {
+// Median of a few runs, so that one preempted run does not count; a file of one puzzle gets
+// more of them, since nothing else evens out the noise.
+double timeFast(const board::Board& puzzle, std::size_t& answers, bool alone) {
   benchmark::DoNotOptimize(board::takeAnswers(puzzle, kAnswers).data());  // warm caches
   std::vector<double> runs;
-  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(2);
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(alone ? 50 : 2);
+  const std::size_t most = alone ? 1000 : 15;
   do {
     const Clock::time_point t0 = Clock::now();
     const std::vector<board::Board> got = board::takeAnswers(puzzle, kAnswers);
     runs.push_back(micros(Clock::now() - t0));
     answers = got.size();
     benchmark::DoNotOptimize(got.data());
-  } while (runs.size() < 3 || (runs.size() < 15 && Clock::now() < until));
+  } while (runs.size() < 3 || (runs.size() < most && Clock::now() < until));
   return median(runs);
 }
 
@@ -87,7 +89,7 @@ FileRow measure(const std::string& name, const std::vector<board::Board>& puzzle
   std::vector<double> reference;
   for (const board::Board& puzzle : puzzles) {
     std::size_t answers = 0;
-    fast.push_back(timeFast(puzzle, answers));
+    fast.push_back(timeFast(puzzle, answers, puzzles.size() == 1));
     row.answers += answers;
 
     board::reference::Limits limits;

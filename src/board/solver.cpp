@@ -359,10 +359,16 @@ class Solutions::Search {
     int head = 0;
     int tail = 0;
     std::uint32_t dirty = 0;
+    bool clash = false;  // two assigned peers hold the same digit
 
     Propagation(Domains& domains, const Search& search) : d(domains), s(search) {}
 
+    // Every digit given to a cell is in its domain, from which the drained settled peers have
+    // removed theirs; so of the settled peers only those still waiting in the queue can hold
+    // the same digit, and they are checked here instead of in every drain.
     void assign(int p, std::uint16_t bit) {
+      for (int k = head; k < tail; ++k)
+        if (d.bits[queue[k]] == bit && kPeerSets[p].test(queue[k])) clash = true;
       d.bits[p] = bit;
       d.open.flip(p);
       queue[tail++] = static_cast<std::uint8_t>(p);
@@ -378,25 +384,26 @@ class Solutions::Search {
       return true;
     }
 
+    // Removes each queued cell's digit from its open peers.
     bool drain() {
-      while (head < tail) {
+      while (head < tail && !clash) {
         const int x = queue[head++];
         const std::uint16_t bit = d.bits[x];
-        for (const std::uint8_t p : kTables.peers[x]) {
-          const std::uint16_t b = d.bits[p];
-          if ((b & kOpen) != 0) {
+        const CellSet open = kPeerSets[x] & d.open;
+        for (int half = 0; half < 2; ++half) {
+          for (std::uint64_t w = open.w[half]; w != 0; w &= w - 1) {
+            const int p = std::countr_zero(w) + 64 * half;
+            const std::uint16_t b = d.bits[p];
             if ((b & bit) == 0) continue;
             const std::uint16_t digits = static_cast<std::uint16_t>(b & ~bit & kAllDigits);
             d.bits[p] = static_cast<std::uint16_t>(digits | kOpen);
             dirty |= kTables.unitsOfCell[p];
             if (digits == 0) return false;
             if (single(digits)) assign(p, digits);
-          } else if (b == bit) {
-            return false;  // a settled peer holds the same digit
           }
         }
       }
-      return true;
+      return !clash;
     }
 
     // Removes digits from cells outside a line-area meeting when a unit that needs them has
@@ -471,12 +478,11 @@ class Solutions::Search {
         std::uint16_t settled = 0;
         for (const std::uint8_t p : kTables.unitCells[u]) {
           const std::uint16_t b = d.bits[p];
-          if ((b & kOpen) != 0) {
-            twice = static_cast<std::uint16_t>(twice | (once & b));
-            once = static_cast<std::uint16_t>(once | b);
-          } else {
-            settled = static_cast<std::uint16_t>(settled | b);  // givens hold 0
-          }
+          // Masks, not a branch: open and settled cells come in no predictable order.
+          const std::uint16_t open = static_cast<std::uint16_t>(0 - (b >> 15));
+          twice = static_cast<std::uint16_t>(twice | (once & b & open));
+          once = static_cast<std::uint16_t>(once | (b & open));
+          settled = static_cast<std::uint16_t>(settled | (b & ~open));  // givens hold 0
         }
         once = static_cast<std::uint16_t>(once & kAllDigits);
         const std::uint16_t needed = static_cast<std::uint16_t>(s.missing_[u] & ~settled);
