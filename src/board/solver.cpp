@@ -212,6 +212,7 @@ class Solutions::Search {
     // Left uninitialised: each is written whole before it is read.
     std::array<std::uint16_t, kCells> bits;
     CellSet open;  // the cells that carry kOpen
+    std::array<std::uint16_t, kUnits> settledIn;  // per unit the digits settled in it
   };
 
   struct Level {
@@ -307,6 +308,7 @@ class Solutions::Search {
     Domains& root = doms_[0];
     root.bits.fill(0);
     root.open = rootEmpty_;
+    root.settledIn.fill(0);
     for (int u = 0; u < kUnits; ++u) {
       missing_[u] = static_cast<std::uint16_t>(kAllDigits & ~unitGiven[u]);
       int empties = 0;
@@ -371,6 +373,8 @@ class Solutions::Search {
         if (d.bits[queue[k]] == bit && kPeerSets[p].test(queue[k])) clash = true;
       d.bits[p] = bit;
       d.open.flip(p);
+      for (const int u : {rowOf(p), 9 + colOf(p), 18 + boxOf(p)})
+        d.settledIn[u] = static_cast<std::uint16_t>(d.settledIn[u] | bit);
       queue[tail++] = static_cast<std::uint8_t>(p);
       dirty |= kTables.unitsOfCell[p];
     }
@@ -473,21 +477,19 @@ class Solutions::Search {
       while (todo != 0) {
         const int u = std::countr_zero(todo);
         dirty &= ~(1U << u);
+        // Drained, the unit's settled digits are distinct and in none of its open cells, so
+        // over all its cells `once` holds the open cells' digits and the settled ones, and
+        // `twice` the digits with two open places or more (givens hold 0).
         std::uint16_t once = 0;
         std::uint16_t twice = 0;
-        std::uint16_t settled = 0;
         for (const std::uint8_t p : kTables.unitCells[u]) {
           const std::uint16_t b = d.bits[p];
-          // Masks, not a branch: open and settled cells come in no predictable order.
-          const std::uint16_t open = static_cast<std::uint16_t>(0 - (b >> 15));
-          twice = static_cast<std::uint16_t>(twice | (once & b & open));
-          once = static_cast<std::uint16_t>(once | (b & open));
-          settled = static_cast<std::uint16_t>(settled | (b & ~open));  // givens hold 0
+          twice = static_cast<std::uint16_t>(twice | (once & b));
+          once = static_cast<std::uint16_t>(once | b);
         }
-        once = static_cast<std::uint16_t>(once & kAllDigits);
-        const std::uint16_t needed = static_cast<std::uint16_t>(s.missing_[u] & ~settled);
-        if ((needed & ~once) != 0) return false;
-        const std::uint16_t hidden = static_cast<std::uint16_t>(needed & once & ~twice);
+        if ((s.missing_[u] & ~once) != 0) return false;  // a digit with no place left
+        const std::uint16_t hidden =
+            static_cast<std::uint16_t>(s.missing_[u] & ~d.settledIn[u] & once & ~twice);
         if (hidden != 0) {
           const std::uint16_t bit = static_cast<std::uint16_t>(hidden & -hidden);
           for (const std::uint8_t p : kTables.unitCells[u]) {
