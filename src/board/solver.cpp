@@ -211,7 +211,7 @@ class Solutions::Search {
     // and a given cell 0.
     // Left uninitialised: each is written whole before it is read.
     std::array<std::uint16_t, kCells> bits;
-    CellSet open;  // the cells that carry kOpen
+    CellSet open;                                 // the cells that carry kOpen
     std::array<std::uint16_t, kUnits> settledIn;  // per unit the digits settled in it
   };
 
@@ -801,12 +801,12 @@ class Solutions::Search {
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_{};
 
-  // Exact view of each node on the path: per digit the cells that see it (given or placed), the
-  // empty cells and their counts.
+  // Exact view of each node on the path: the empty cells and their counts (the digit sets are
+  // kept for the end of the path only, in seen_).
   static constexpr int kPlanes = 10;  // counts below 81 * 10 + 9 after shrinking
-  struct alignas(64) Exact {          // three cache lines, the first two in use on most boards
-    std::array<CellSet, kPlanes> plane;
+  struct alignas(64) Exact {          // three cache lines; with up to five planes the first two
     CellSet empty;
+    std::array<CellSet, kPlanes> plane;
   };
   std::array<Exact, kCells + 1> exact_;  // by depth; each written whole before it is read
   int planes_ = 0;                       // planes in use
