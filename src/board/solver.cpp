@@ -853,21 +853,31 @@ Solutions::iterator& Solutions::iterator::operator++() {
 Solutions::Solutions(Board board) : Solutions(std::move(board), SearchTuning{}) {}
 Solutions::Solutions(Board board, SearchTuning tuning)
     : search_(std::make_unique<Search>(std::move(board), tuning)) {}
+Solutions::Solutions(Board board, SearchTuning tuning, std::stop_token stop)
+    : search_(std::make_unique<Search>(std::move(board), tuning)), stop_(std::move(stop)) {}
 Solutions::Solutions(Solutions&&) noexcept = default;
 Solutions& Solutions::operator=(Solutions&&) noexcept = default;
 Solutions::~Solutions() = default;
 
 std::optional<Board> Solutions::next() {
-  if (!search_) return std::nullopt;
+  if (!search_ || stop_.stop_requested()) return std::nullopt;
   return search_->next();
 }
 
 Solutions sudokuSolve(Board board) { return Solutions(std::move(board)); }
 
+Solutions sudokuSolve(Board board, std::stop_token stop) {
+  return Solutions(std::move(board), SearchTuning{}, std::move(stop));
+}
+
 std::vector<Board> takeAnswers(Board board, std::size_t limit) {
+  return takeAnswers(std::move(board), limit, std::stop_token{});
+}
+
+std::vector<Board> takeAnswers(Board board, std::size_t limit, std::stop_token stop) {
   std::vector<Board> out;
   if (limit == 0) return out;
-  Solutions solutions = sudokuSolve(std::move(board));
+  Solutions solutions = sudokuSolve(std::move(board), std::move(stop));
   while (out.size() < limit) {
     std::optional<Board> answer = solutions.next();
     if (!answer) break;

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace board {
@@ -50,6 +51,8 @@ class Solutions {
 
   explicit Solutions(Board board);
   Solutions(Board board, SearchTuning tuning);
+  // Ends the enumeration (next() gives nullopt) soon after `stop` is requested.
+  Solutions(Board board, SearchTuning tuning, std::stop_token stop);
   Solutions(Solutions&&) noexcept;
   Solutions& operator=(Solutions&&) noexcept;
   Solutions(const Solutions&) = delete;
@@ -66,6 +69,7 @@ class Solutions {
  private:
   class Search;
   std::unique_ptr<Search> search_;
+  std::stop_token stop_;
 };
 
 // Input that no caller makes is still handled: a board is complete when none of the 81
@@ -73,9 +77,12 @@ class Solutions {
 // board, counts around the positions that share its row, column or area number (as usedNumber
 // counts it) and stays in every answer.
 Solutions sudokuSolve(Board board);
+// The same answers, ending early (fewer of them) once `stop` is requested.
+Solutions sudokuSolve(Board board, std::stop_token stop);
 
 // The first `limit` answers of sudokuSolve (fewer when there are fewer).
 std::vector<Board> takeAnswers(Board board, std::size_t limit);
+std::vector<Board> takeAnswers(Board board, std::size_t limit, std::stop_token stop);
 
 // Position → value of every cell in list order; a later cell at the same position wins.
 CellMap convertBoardToCellMap(const Board& board);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,13 @@ class Window {
     return ref;
   }
 
+  // Requested once the window's connection has ended: long work of a handler or deferred
+  // action checks it and gives up, so that the window can be freed.
+  std::stop_token stopToken() const { return stop_.get_token(); }
+  // For the runtime: a copy shares the state, so it may request the stop from another
+  // thread while the window is busy.
+  std::stop_source stopSource() const { return stop_; }
+
   Page& page() { return *page_; }
 
  private:
@@ -48,6 +56,7 @@ class Window {
   // Declared first so it is destroyed last: the page's handlers may refer to it.
   std::vector<std::shared_ptr<void>> kept_;
   std::unique_ptr<Page> page_;
+  std::stop_source stop_;
 };
 
 using Setup = std::function<void(Window&)>;
