@@ -268,6 +268,20 @@ TEST(SolveLog, MakesSeventeenElementsAndBuildsThePanelTree) {
     EXPECT_EQ(s.w.node(b).events, std::vector{gui::Event::click});
 }
 
+// Each click makes a set of its own: no element of the second log belongs to the first.
+TEST(SolveLog, TwoClicksShareNoElement) {
+  SolveWindow s;
+  s.solve();
+  s.solve();
+  const std::vector<LogView> logs = s.logs();
+  ASSERT_EQ(logs.size(), 2u);
+  const std::vector<gui::Element> first = s.w.descendants(logs[0].logPanel);
+  for (const gui::Element& e : s.w.descendants(logs[1].logPanel))
+    EXPECT_EQ(std::count(first.begin(), first.end(), e), 0);
+  EXPECT_EQ(first.size(), s.w.descendants(logs[1].logPanel).size());
+  EXPECT_EQ(s.logNumbers(), (std::vector<std::string>{"LogNo.1", "LogNo.2"}));
+}
+
 // Log numbers, shown logs and the log count through solves, deletions and clears.
 TEST(SolveLog, NumbersAndCountThroughSolveDeleteAndClear) {
   struct Case {

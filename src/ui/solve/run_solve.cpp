@@ -4,7 +4,9 @@
 #include "ui/solve/duration_text.hpp"
 #include "ui/solve/solve_max_num.hpp"
 
+#include <chrono>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <vector>
 
