@@ -355,9 +355,9 @@ TEST(Setup, RegistersNoHandlerOnTheMainControls) {
       {"explainAnswerPanelButton", {}},
       {"solveProblemPanelButton", {}},
       {"createSupportPanelButton", {}},
-      {"boardInitButton", {}},
-      {"boardLoadButton", {}},
-      {"boardSaveButton", {}},
+      {"boardInitButton", {gui::Event::click}},
+      {"boardLoadButton", {gui::Event::click}},
+      {"boardSaveButton", {gui::Event::click}},
       {"trashLogButton", {gui::Event::click}},
       {"startSolveButton", {gui::Event::click}},
   };
