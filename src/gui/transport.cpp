@@ -13,6 +13,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -88,6 +89,47 @@ class ConnectionSlot {
   std::shared_ptr<Shared> shared_;
 };
 
+// The TCP stream under a WebSocket. Its rate policy is a type of this file only, so that the
+// WebSocket stream finds the teardown below for it.
+struct UnlimitedRate : beast::unlimited_rate_policy {};
+using WebSocketTcp = beast::basic_stream<tcp, asio::any_io_executor, UnlimitedRate>;
+
+// Ends a WebSocket's connection after its close frame: stops sending, then reads and drops
+// what the browser still sends until it closes its side. (Beast's own teardown reads once at
+// most; a socket closed with unread data resets the connection, which throws away the close
+// frame still on its way, such as the answer to an oversize message.) Bounded by the
+// WebSocket's close timeout and the session's.
+class Drain {
+ public:
+  explicit Drain(tcp::socket& socket) : socket_(socket) {}
+
+  template <class Self>
+  void operator()(Self& self, beast::error_code ec = {}, std::size_t = 0) {
+    if (!started_) {
+      started_ = true;
+      beast::error_code ignored;
+      socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    } else if (ec) {
+      if (ec == asio::error::eof) ec = {};
+      beast::error_code ignored;
+      socket_.close(ignored);
+      return self.complete(ec);
+    }
+    socket_.async_read_some(asio::buffer(*buffer_), std::move(self));
+  }
+
+ private:
+  tcp::socket& socket_;
+  std::unique_ptr<std::array<char, 4096>> buffer_ = std::make_unique<std::array<char, 4096>>();
+  bool started_ = false;
+};
+
+template <class Handler>
+auto async_teardown(beast::role_type, WebSocketTcp& stream, Handler&& handler) {
+  return asio::async_compose<Handler, void(beast::error_code)>(Drain(stream.socket()), handler,
+                                                               stream.socket());
+}
+
 // Headers that every response carries.
 template <class Message>
 void addCommonHeaders(Message& m) {
@@ -129,6 +171,14 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { addCommonHeaders(res); }));
     ws_.auto_fragment(false);
+    // Close codes that Beast lets through although no endpoint may send them.
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::close || ws_.reason().code < 5000) return;
+      guarded([&] {
+        shutdown("protocol error: close code " + std::to_string(ws_.reason().code),
+                 websocket::close_code::protocol_error);
+      });
+    });
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
       self->guarded([&] { self->onAccept(ec); });
     });
@@ -329,7 +379,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
   }
 
   ConnectionSlot slot_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<WebSocketTcp> ws_;
   asio::steady_timer timer_;
   http::request<http::empty_body> request_;
   beast::flat_buffer buffer_;

@@ -47,6 +47,7 @@ struct Probe {
   std::atomic<int> unblocked{0};
   std::atomic<int> looping{0};          // deferred actions working until their window's stop
   std::atomic<int> stopped{0};          // ... that saw it and returned
+  std::atomic<std::size_t> padding{0};  // bytes of text that make the page as large
 };
 
 // Every window: a button "block" whose handler waits for the test, a button "ping"
@@ -95,7 +96,9 @@ Setup probeSetup(Probe& probe) {
         ++probe.stopped;
       });
     });
-    w.body().append({label, block, ping, fail, deferBlock, deferUntilStop});
+    const Element pad = w.createElement("label");
+    pad.setText(std::string(probe.padding, 'p'));
+    w.body().append({label, block, ping, fail, deferBlock, deferUntilStop, pad});
     probe.block = block.handle();
     probe.ping = ping.handle();
     probe.fail = fail.handle();
@@ -314,6 +317,58 @@ TEST_F(TransportTest, BadInputEndsOnlyThatWindowWithTheRightCloseCode) {
   const auto answer = bystander.readText();
   ASSERT_TRUE(answer.has_value());
   EXPECT_NE(answer->find("pong"), std::string::npos);
+}
+
+// A close frame is answered with the browser's code when the code is a valid one, and with
+// 1002 (protocol error) when not; either way the connection ends.
+TEST_F(TransportTest, CloseCodesAreEchoedOnlyWhenValid) {
+  struct Case {
+    int code;
+    int answer;
+  };
+  const std::vector<Case> cases = {
+      {1000, 1000}, {1001, 1001}, {3000, 3000},  {4999, 4999},  // valid: echoed
+      {999, 1002},  {1004, 1002}, {1005, 1002},  {1006, 1002},  // reserved or unused
+      {1015, 1002}, {5000, 1002}, {65535, 1002},                // beyond the range
+  };
+  for (const Case& c : cases) {
+    const auto ws = openWindow();
+    ws->send(0x8, {static_cast<char>(c.code >> 8), static_cast<char>(c.code & 0xFF)});
+    EXPECT_EQ(ws->closeCode(), c.answer) << c.code;
+    EXPECT_EQ(ws->read().opcode, -1) << c.code << ": the server ends the connection";
+  }
+  EXPECT_TRUE(allWindowsFreed());
+}
+
+// A message over the size cap gets a close frame (1009) also when it comes at once, before
+// the window's page has been sent, and also when the client sends more after it.
+TEST_F(TransportTest, AnOversizeMessageBeforeThePageGetsTooBig) {
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    bool fragmented;
+  };
+  const std::vector<Case> cases = {
+      {"just over the cap", 64 * 1024 + 1, false},
+      {"far over the cap", 1024 * 1024, false},
+      {"over the cap in fragments", 20 * 8 * 1024, true},
+  };
+  probe_.padding = 256 * 1024;  // a board's page is of this size: it takes a while to write
+  for (const Case& c : cases) {
+    for (int round = 0; round < 10; ++round) {
+      WsClient ws(port(), origin());
+      ASSERT_TRUE(ws.upgraded());
+      if (c.fragmented) {
+        const std::string part(8 * 1024, 'y');
+        for (std::size_t sent = 0; sent < c.bytes; sent += part.size()) {
+          ws.sendFrame(sent == 0 ? 0x1 : 0x0, part, false);
+        }
+      } else {
+        ws.send(0x1, std::string(c.bytes, 'x'));
+      }
+      EXPECT_EQ(ws.closeCode(), 1009) << c.what << ", round " << round;
+    }
+  }
 }
 
 TEST_F(TransportTest, EveryWindowIsFreedWhenItsConnectionEnds) {
