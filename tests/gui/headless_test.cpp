@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -234,6 +238,38 @@ TEST(HeadlessWindow, AHandlerThatThrowsClosesTheWindow) {
   EXPECT_THROW(w.click(bad), std::runtime_error);
   EXPECT_THROW(HeadlessWindow([](Window&) { throw std::runtime_error("setup"); }),
                std::runtime_error);
+}
+
+// The connection ends while a deferred action works: it sees the stop and returns, the
+// click that ran it returns, and nothing that was still waiting runs or reaches the page.
+TEST(HeadlessWindow, CloseStopsTheRunningWorkAndEndsTheWindow) {
+  std::atomic<bool> working{false};
+  int afterStop = 0;
+  Element start, label;
+  HeadlessWindow w([&](Window& win) {
+    start = win.createElement("button");
+    label = win.createElement("label");
+    win.body().append({start, label});
+    start.onClick([&] {
+      label.setText("working");
+      win.defer([&] {
+        working = true;
+        const std::stop_token stop = win.stopToken();
+        while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        label.setText("stopped");
+      });
+      win.defer([&] { ++afterStop; });
+    });
+  });
+  std::thread user([&] { w.click(start); });
+  while (!working) std::this_thread::yield();
+  w.close();
+  user.join();
+  EXPECT_TRUE(w.window().stopToken().stop_requested());
+  EXPECT_EQ(afterStop, 0);
+  EXPECT_EQ(w.node(label).text, "working") << "sent after the end";
+  EXPECT_THROW(w.click(start), std::runtime_error);
+  EXPECT_THROW(w.flush(), std::runtime_error);
 }
 
 TEST(HeadlessWindow, DescendantsInDocumentOrder) {
