@@ -66,7 +66,7 @@ TEST(HeadlessWindow, WireMessageOfASmallPage) {
   EXPECT_EQ(
       w.takeMessages(),
       std::vector<std::string>{
-          R"({"b":1,"o":[[12,"T"],[0,1,"div"],[0,2,"svg"],[1,1,"p"],[2,""],)"
+          R"({"b":1,"o":[[12,"T"],[0,1,"div"],[0,"svg"],[1,1,"p"],[2,""],)"
           R"([7,"display","none"],[3,2,"viewBox","0 0 1 1"],[11,0],[8,1,2],[6,0],[8,0,1]]})"});
 }
 
