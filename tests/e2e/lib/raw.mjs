@@ -253,6 +253,18 @@ export class RawWebSocket {
   }
 }
 
+// Whether op[1] of a batch op is its element's handle (the short forms leave it out).
+export function namesHandle(op) {
+  const [code] = op;
+  const n = op.length;
+  if (code === 12 || code === 13) return false;
+  if (code === 0) return n === 3;
+  if (code === 3 || code === 7) return n % 2 === 0;
+  if (code === 11) return n >= 3;
+  if (code === 8 || code === 9) return true;
+  return n === { 1: 3, 2: 3, 4: 3, 5: 3, 6: 3, 10: 2, 14: 2 }[code];
+}
+
 // The ops of one batch message in full: { code, handle, operands } each, with the handle the
 // short forms leave out filled in, string operands resolved through the batch's string table,
 // and ops of several pairs or events (3, 7, 11) split into one op each. Title and style sheet
@@ -265,26 +277,17 @@ export function decodeOps(message) {
     table.push(v[0]);
     return v[0];
   };
-  const fixed = { 1: 3, 2: 3, 4: 3, 5: 3, 6: 3, 10: 2, 14: 2 };
   const out = [];
   let current;
   for (const op of JSON.parse(message).o ?? []) {
     const [code] = op;
-    const n = op.length;
     if (code === 12 || code === 13) {
       out.push({ code, handle: undefined, operands: [text(op[1])] });
       continue;
     }
-    if (code === 0 && n === 2) {
-      current += 1;
-      out.push({ code, handle: current, operands: [text(op[1])] });
-      continue;
-    }
-    let full = true;
-    if (code === 3 || code === 7) full = n % 2 === 0;
-    else if (code === 11) full = n >= 3;
-    else if (fixed[code]) full = n === fixed[code];
+    const full = namesHandle(op);
     if (full) current = op[1];
+    else if (code === 0) current += 1;
     const rest = op.slice(full ? 2 : 1);
     if (code === 3 || code === 7) {
       for (let i = 0; i + 1 < rest.length; i += 2) {
@@ -293,7 +296,7 @@ export function decodeOps(message) {
       }
     } else if (code === 11) {
       for (const k of rest) out.push({ code, handle: current, operands: [k] });
-    } else if (code === 0 || code === 1 || code === 2 || code === 4 || code === 5) {
+    } else if (code <= 5 && code !== 3) {
       out.push({ code, handle: current, operands: [text(rest[0])] });
     } else {
       out.push({ code, handle: current, operands: rest });
