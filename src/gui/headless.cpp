@@ -154,8 +154,8 @@ void HeadlessWindow::input(const Element& element, std::string_view value) {
   impl_->driver.receive(protocol::encodeInput(element.handle(), value));
   // With confirmations held, the edit counts as made before the browser applied the held
   // batches; one of them may set this input's value, which then replaces the typed one.
-  if (const Page::Slot* s = impl_->page().slot(element)) {
-    impl_->browser.setValue(element.handle(), s->value);
+  if (impl_->page().isAlive(element)) {
+    impl_->browser.setValue(element.handle(), impl_->page().value(element));
   }
   impl_->settle();
 }
