@@ -178,12 +178,21 @@ bool onBoard(CellPos pos) {
 // cannot lead to an answer.
 class Solutions::Search {
  public:
-  Search(Board input, SearchTuning tuning)
+  Search(Board input, SearchTuning tuning, std::stop_token stop)
       : input_(std::move(input)),
+        stop_(std::move(stop)),
         auditMin_(std::max<std::size_t>(tuning.auditAfter, 1)),
         auditMax_(std::max(auditMin_, kAuditAfterMax)),
         auditAfter_(auditMin_),
         cutsAfter_(tuning.cutsAfter) {}
+
+  // Whether a stop was asked for; checked once every kStopEvery steps of a search, so that a
+  // search without answers still ends soon and the check costs nothing on the straight path.
+  bool stopDue() {
+    if (++sinceStopCheck_ < kStopEvery) return false;
+    sinceStopCheck_ = 0;
+    return stop_.stop_requested();
+  }
 
   std::optional<Board> next() {
     switch (phase_) {
@@ -580,6 +589,8 @@ class Solutions::Search {
   bool completableFrom(int d) {
     const Domains& cur = scratch_[d];
     if (cur.open.empty()) return true;
+    // Stopped: yes keeps the subtree, and the walk ends at its next check.
+    if (stopDue()) return stop_.stop_requested();
     int best = -1;
     int bestCount = 10;
     for (int half = 0; half < 2 && bestCount > 2; ++half) {
@@ -713,6 +724,11 @@ class Solutions::Search {
         }
       }
       step = Step::advance;
+      if (stopDue()) {
+        phase_ = Phase::done;
+        depth_ = 0;
+        return std::nullopt;
+      }
       Level& level = levels_[depth - 1];
       if (level.value != 0) {
         unplace(level);
@@ -792,6 +808,9 @@ class Solutions::Search {
   }
 
   Board input_;
+  std::stop_token stop_;
+  static constexpr unsigned kStopEvery = 4096;
+  unsigned sinceStopCheck_ = 0;
   Phase phase_ = Phase::start;
   bool rootComplete_ = false;
 
@@ -852,9 +871,9 @@ Solutions::iterator& Solutions::iterator::operator++() {
 
 Solutions::Solutions(Board board) : Solutions(std::move(board), SearchTuning{}) {}
 Solutions::Solutions(Board board, SearchTuning tuning)
-    : search_(std::make_unique<Search>(std::move(board), tuning)) {}
+    : Solutions(std::move(board), tuning, std::stop_token{}) {}
 Solutions::Solutions(Board board, SearchTuning tuning, std::stop_token stop)
-    : search_(std::make_unique<Search>(std::move(board), tuning)), stop_(std::move(stop)) {}
+    : search_(std::make_unique<Search>(std::move(board), tuning, stop)), stop_(std::move(stop)) {}
 Solutions::Solutions(Solutions&&) noexcept = default;
 Solutions& Solutions::operator=(Solutions&&) noexcept = default;
 Solutions::~Solutions() = default;
