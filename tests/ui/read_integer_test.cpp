@@ -1,4 +1,5 @@
 #include "ui/shell/read_integer.hpp"
+#include "ui/files/board_file_format.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +7,19 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace {
 
 constexpr auto int64Min = std::numeric_limits<std::int64_t>::min();
+
+// The port argument and a board file's fields are read by the same rules; every
+// case below holds for both readers.
+struct Reader {
+  const char* name;
+  std::optional<std::int64_t> (*read)(std::string_view);
+};
+const Reader readers[] = {{"readInteger", ui::readInteger}, {"readFieldValue", ui::readFieldValue}};
 
 struct Case {
   std::string text;
@@ -58,8 +68,10 @@ TEST(ReadInteger, ReadsWholeTextsAsIntegers) {
       {"-0x8000000000000000", int64Min},
       {"340282366920938463463374607431768211457", 1},  // 2^128 + 1
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ui::readInteger(c.text), c.expected) << "text: \"" << c.text << "\"";
+  for (const Reader& reader : readers) {
+    for (const Case& c : cases) {
+      EXPECT_EQ(reader.read(c.text), c.expected) << reader.name << " \"" << c.text << "\"";
+    }
   }
 }
 
@@ -119,8 +131,10 @@ TEST(ReadInteger, RejectsEverythingElse) {
       "9000",
       "9000\xE2\x80",
   };
-  for (const std::string& text : rejected) {
-    EXPECT_EQ(ui::readInteger(text), std::nullopt) << "text: \"" << text << "\"";
+  for (const Reader& reader : readers) {
+    for (const std::string& text : rejected) {
+      EXPECT_EQ(reader.read(text), std::nullopt) << reader.name << " \"" << text << "\"";
+    }
   }
 }
 
