@@ -5,7 +5,8 @@
 #
 # Each target starts from its seeds and regression cases in tests/fuzz/corpus/<target>/
 # (all of them are run first) and from what earlier runs found, in build-fuzz/corpus/<target>/,
-# where new inputs go; the seed folder is only read.
+# where new inputs go; the seed folder is only read. After a clean run that folder is merged
+# down to the inputs that add coverage, so it does not grow from run to run.
 set -uo pipefail
 
 cd "$(dirname "$0")/../.."
@@ -20,17 +21,26 @@ if [ "${#targets[@]}" -eq 0 ]; then
   exit 1
 fi
 
+# One target: fuzz, then keep only the found inputs that add coverage.
+run_target() {
+  local binary="$1" name="$2"
+  local found="$build/corpus/$name"
+  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
+                 -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/")
+  [ -f "$seeds/$name.dict" ] && options+=(-dict="$seeds/$name.dict")
+  mkdir -p "$found" "$build/artifacts/$name"
+  "$binary" "${options[@]}" "$found" "$seeds/corpus/$name" || return 1
+  rm -rf "$found.merged" && mkdir "$found.merged" &&
+    "$binary" -merge=1 -max_len=4096 "$found.merged" "$found" &&
+    rm -rf "$found" && mv "$found.merged" "$found"
+}
+
 mkdir -p "$build/logs"
 pids=()
 names=()
 for binary in "${targets[@]}"; do
   name="$(basename "$binary" _fuzz)"
-  mkdir -p "$build/corpus/$name" "$build/artifacts/$name"
-  options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
-           -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/")
-  [ -f "$seeds/$name.dict" ] && options+=(-dict="$seeds/$name.dict")
-  "$binary" "${options[@]}" "$build/corpus/$name" "$seeds/corpus/$name" \
-    >"$build/logs/$name.log" 2>&1 &
+  run_target "$binary" "$name" >"$build/logs/$name.log" 2>&1 &
   pids+=($!)
   names+=("$name")
 done
