@@ -5,13 +5,20 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 
+# --test: also what the tests need (browser, fuzzing); --fuzz: only the fuzzing compiler.
 need_browser=0
-[ "${1:-}" = "--test" ] && need_browser=1
+need_fuzz=0
+case "${1:-}" in
+  --test) need_browser=1 need_fuzz=1 ;;
+  --fuzz) need_fuzz=1 ;;
+esac
 
 packages=(g++ make cmake libgtest-dev libgmock-dev libbenchmark-dev
           libboost1.81-dev libboost-json1.81-dev)
 # The font lets screenshots show the page's Japanese texts.
 [ "$need_browser" = 1 ] && packages+=(chromium fonts-ipafont-gothic)
+# libFuzzer comes with clang's runtime libraries.
+[ "$need_fuzz" = 1 ] && packages+=(clang-14 libclang-rt-14-dev)
 # Node.js may come from another package than Debian's (its npm then ships inside it):
 # ask for Debian's only when the commands are missing.
 if [ "$need_browser" = 1 ] && ! { command -v node && command -v npm; } >/dev/null 2>&1; then
