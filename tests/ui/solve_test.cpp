@@ -357,15 +357,15 @@ TEST(SolveLog, AClickWhileTheBoardClashesPlacesNoPanelButCounts) {
   EXPECT_EQ(s.count(), "1");
 }
 
-// A window whose connection has ended stops its search and shows and stores nothing.
-TEST(SolveRun, AStoppedWindowShowsAndStoresNoResult) {
+// A window whose connection ends while its solve click is handled runs no search and sends
+// nothing more: the run's answers could never be shown.
+TEST(SolveRun, AWindowThatClosesDuringTheClickRunsNoSolve) {
   SolveWindow s;
-  s.w.window().stopSource().request_stop();
+  s.startSolveButton.onClick([&] { s.w.close(); });  // after the solve handler, in its turn
+  s.w.takeBatches();
   s.solve();
-  const LogView v = s.logs().at(0);
-  EXPECT_EQ(s.text(v.stateLabel), "計算中...");
-  EXPECT_EQ(s.count(), "0");
-  EXPECT_TRUE(s.w.node(v.showLastBoardButton).events.empty());
+  EXPECT_TRUE(s.w.takeBatches().empty());
+  EXPECT_THROW(s.solve(), std::runtime_error);
 }
 
 // The digits of a read-only board view, by position.
