@@ -227,8 +227,7 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
       {"sub-folder (save)", [] { fs::create_directory("data/a"); }, true, "a/b",
        "書き込めませんでした: a/b.board" + badName},
       {"backslash", [] {}, true, "..\\x", "書き込めませんでした: ..\\x.board" + badName},
-      {"NUL", [] {}, false, std::string("x\0y", 3),
-       "読み込めませんでした: x␀y.board" + badName},
+      {"NUL", [] {}, false, std::string("x\0y", 3), "読み込めませんでした: x␀y.board" + badName},
   };
   // Paths and contents of everything in the working folder.
   const auto files = [] {
