@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -125,6 +127,92 @@ TEST(RandomEdits, BrowserMirrorAndLifetimeAgree) {
     run.w.body().replaceChildren({});
     run.check();
     ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
+  }
+}
+
+// Random runs of content changes from a small vocabulary, many to a batch, on elements that
+// come and go: texts and style or attribute lists are shared, freed and their numbers reused
+// within a batch, and the batch's string table and grouped ops must still say exactly what
+// the server holds.
+TEST(RandomEdits, ContentOfMirrorAndBrowserAgree) {
+  const std::vector<std::string> words{
+      "", "a", "same", "33.333336%", "sudokuGridCellSubCellLabel", "#AAA", "none", "x y"};
+  const std::vector<std::string> names{"color", "display", "width", "title", "viewBox"};
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t n) {
+      return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    std::vector<Element> pool;
+    Element button;
+    HeadlessWindow w([&](Window& win) {
+      button = win.createElement("button");
+      win.body().append(button);
+      button.onClick([&] {
+        for (int k = 0; k < 40; ++k) {
+          if (pool.size() < 4 || pick(10) == 0) {
+            pool.push_back(win.createElement(pick(2) ? "input" : "label"));
+            win.body().append(pool.back());
+          }
+          const Element& e = pool[pick(pool.size())];
+          const std::string& word = words[pick(words.size())];
+          const std::string& name = names[pick(names.size())];
+          switch (pick(9)) {
+            case 0:
+              e.setId(word);
+              break;
+            case 1:
+              e.setClass(word);
+              break;
+            case 2:
+              e.setText(word);
+              break;
+            case 3:
+              e.setValue(word);
+              break;
+            case 4:
+              e.setAttribute(name, word);
+              break;
+            case 5:
+              e.on(static_cast<gui::Event>(pick(3)), [] {});
+              break;
+            case 6:
+              e.setEnabled(pick(2) == 0);
+              break;
+            case 7:
+              e.remove();  // released once confirmed; its texts go back to the pool
+              std::erase(pool, e);
+              break;
+            default:
+              e.setStyle(name, word);
+              break;
+          }
+        }
+      });
+    });
+    for (int round = 0; round < 30; ++round) {
+      w.click(button);
+      gui::Page& page = w.window().page();
+      for (const Element& e : pool) {
+        const gui::Node n = w.node(e);
+        const std::optional<gui::Page::Slot> s = page.slot(e);
+        ASSERT_TRUE(s);
+        ASSERT_EQ(n.id, s->id) << "seed " << seed << ", round " << round;
+        ASSERT_EQ(n.cls, s->cls);
+        ASSERT_EQ(n.text, s->text);
+        ASSERT_EQ(n.value, s->value);
+        ASSERT_EQ(n.enabled, s->enabled);
+        ASSERT_EQ(n.style, s->style);
+        ASSERT_EQ(n.attributes, s->attributes);
+        std::vector<gui::Event> events;
+        for (const gui::Event event : s->handlers) {
+          if (std::find(events.begin(), events.end(), event) == events.end()) {
+            events.push_back(event);
+          }
+        }
+        ASSERT_EQ(n.events, events);
+      }
+    }
   }
 }
 
