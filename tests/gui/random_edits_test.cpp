@@ -3,10 +3,10 @@
 // everything is confirmed nothing that left the page may stay alive.
 #include "gui/headless.hpp"
 #include "gui/page.hpp"
+#include "mirror_check.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -197,20 +197,8 @@ TEST(RandomEdits, ContentOfMirrorAndBrowserAgree) {
         const gui::Node n = w.node(e);
         const std::optional<gui::Page::Slot> s = page.slot(e);
         ASSERT_TRUE(s);
-        ASSERT_EQ(n.id, s->id) << "seed " << seed << ", round " << round;
-        ASSERT_EQ(n.cls, s->cls);
-        ASSERT_EQ(n.text, s->text);
-        ASSERT_EQ(n.value, s->value);
-        ASSERT_EQ(n.enabled, s->enabled);
-        ASSERT_EQ(n.style, s->style);
-        ASSERT_EQ(n.attributes, s->attributes);
-        std::vector<gui::Event> events;
-        for (const gui::Event event : s->handlers) {
-          if (std::find(events.begin(), events.end(), event) == events.end()) {
-            events.push_back(event);
-          }
-        }
-        ASSERT_EQ(n.events, events);
+        guitest::expectSameContent(n, *s);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "seed " << seed << ", round " << round;
       }
     }
   }
