@@ -57,24 +57,6 @@ class Page {
     bool enabled = true;
   };
 
-  // Fixed chunks: growth moves nothing (references stay valid) and wastes at most one
-  // chunk, where a vector would hold up to twice what is stored.
-  template <class T, std::size_t chunkSize>
-  class ChunkedStore {
-   public:
-    T& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
-    const T& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
-    std::size_t size() const { return size_; }
-    std::uint32_t emplace_back() {
-      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<T[]>(chunkSize));
-      return static_cast<std::uint32_t>(size_++);
-    }
-
-   private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
-  };
-
   Page();
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
@@ -134,6 +116,24 @@ class Page {
   std::size_t distinctPairLists() const { return pairLists_.distinct(); }
 
  private:
+  // Fixed chunks: growth moves nothing (references stay valid) and wastes at most one
+  // chunk, where a vector would hold up to twice what is stored.
+  template <class T, std::size_t chunkSize>
+  class ChunkedStore {
+   public:
+    T& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
+    const T& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
+    std::size_t size() const { return size_; }
+    std::uint32_t emplace_back() {
+      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<T[]>(chunkSize));
+      return static_cast<std::uint32_t>(size_++);
+    }
+
+   private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+  };
+
   using StringId = StringPool::Id;
   using PairId = StringPool::Id;
   static constexpr StringId absent = none;  // an id or class never set
