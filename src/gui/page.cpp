@@ -93,7 +93,7 @@ void Page::replaceString(StringId& field, std::string_view text) {
 std::vector<Page::StringPair> Page::pairsOf(PairId list) const {
   const std::string_view bytes = pairLists_.view(list);
   std::vector<StringPair> pairs(bytes.size() / sizeof(StringPair));
-  std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(StringPair));
+  if (!pairs.empty()) std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(StringPair));
   return pairs;
 }
 
