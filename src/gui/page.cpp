@@ -612,6 +612,7 @@ std::string Page::takeBatch() {
     if (id < batchRefs_.size()) batchRefs_[id] = 0;
   }
   batchTouched_.clear();
+  if (batchTouched_.capacity() > 4096) batchTouched_.shrink_to_fit();
   batchEntries_ = 0;
   unconfirmed_.push_back(Sent{batch, std::move(removedNow_)});
   removedNow_.clear();

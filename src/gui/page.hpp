@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,7 +21,7 @@ namespace gui {
 // handlers, the input values, the buffer of encoded changes not yet sent and the elements
 // waiting for the browser to confirm their removal.
 //
-// Handles are indices into a store with a free list; handle 0 is the body. A released slot
+// Handles are indices into a store with a free list; handle 0 is the body. A released record
 // gets a new generation, so stale Element copies are recognised and ignored.
 //
 // Memory: a board repeats the same few shapes hundreds of times, so an element's record is
@@ -223,7 +222,7 @@ class Page {
   int lastOp_ = -1;                            // the opcode of the last op in ops_ ...
   std::size_t lastOpStart_ = 0;                // ... where it starts ...
   std::size_t lastOpEnd_ = std::string::npos;  // ... and ends (npos: no op to extend)
-  bool lastOpShort_ = false;                   // ... and whether it names its element
+  bool lastOpShort_ = false;                   // ... and whether it leaves out its element
   // The batch's string table, by string id: 0 not sent yet, 1 sent once as a literal,
   // n + 2 entry n of the table. Reset at every batch.
   std::vector<std::uint32_t> batchRefs_;
