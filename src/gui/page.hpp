@@ -40,6 +40,12 @@ class Page {
   static constexpr std::uint32_t bodyHandle = 0;
 
   using Pairs = std::vector<std::pair<std::string, std::string>>;
+  // One pair of a style or attribute list, by string ids; trivially copyable, so that a list
+  // is stored as the bytes of its pairs.
+  struct StringPair {
+    StringPool::Id name;
+    StringPool::Id value;
+  };
 
   // A copy of one element's state as the server holds it (for inspection).
   struct Slot {
@@ -167,10 +173,6 @@ class Page {
     std::uint32_t next = none;  // the element's next handler, or the next free record
     Event event = Event::click;
   };
-  struct StringPair {  // trivially copyable: a list is stored as the bytes of its pairs
-    StringId name;
-    StringId value;
-  };
 
   Record* live(const Element& e);
   const Record* live(const Element& e) const;
@@ -197,6 +199,9 @@ class Page {
   void dropPairs(PairId list);
   // Sets (or with `remove`, deletes) `name` in the list `field`, keeping the first-set order.
   void setInList(PairId& field, StringId name, StringId value, bool remove);
+  // The same with texts, and the op `op` that tells the browser.
+  void setPair(PairId& field, int op, std::uint32_t handle, std::string_view name,
+               std::string_view value, bool remove);
   Pairs materialize(PairId list) const;
 
   // The ops buffer of the next batch.
