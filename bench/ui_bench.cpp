@@ -144,6 +144,39 @@ void BM_CandidateClickAndClear(benchmark::State& state) {
 }
 BENCHMARK(BM_CandidateClickAndClear)->Unit(benchmark::kMicrosecond);
 
+// The same two clicks as the server alone handles them: handler, page model and encoding of
+// the batch (the handles are those of the headless window, the set-up being the same).
+void BM_ServerCandidateClickAndClear(benchmark::State& state) {
+  const gui::HeadlessWindow w(ui::setup);
+  const std::uint32_t enter = candidate(w, 40, 5).handle();
+  const std::uint32_t clear = valueLabel(w, 40).handle();
+  std::size_t bytes = 0;
+  std::uint64_t sent = 0;
+  gui::WindowDriver driver({[&](std::string message, std::function<void()> onSent) {
+                              bytes = message.size();
+                              ++sent;
+                              onSent();
+                            },
+                            [](std::string_view) {}},
+                           ui::setup);
+  driver.start();
+  std::uint64_t confirmed = 0;
+  const auto confirm = [&] {
+    while (confirmed < sent) driver.receive(gui::protocol::encodeAck(++confirmed));
+  };
+  confirm();
+  std::size_t clickBytes = 0;
+  for (auto _ : state) {
+    driver.receive(gui::protocol::encodeEvent(enter, gui::Event::click));
+    clickBytes = bytes;
+    confirm();
+    driver.receive(gui::protocol::encodeEvent(clear, gui::Event::click));
+    confirm();
+  }
+  state.counters["clickBytes"] = static_cast<double>(clickBytes);
+}
+BENCHMARK(BM_ServerCandidateClickAndClear)->Unit(benchmark::kMicrosecond);
+
 // One cell refresh on a half-filled board, page changes buffered but not sent.
 void BM_RefreshCellView(benchmark::State& state) {
   ui::Refs refs = ui::createRefs();

@@ -206,41 +206,37 @@
         throw new Error('op without an element');
       }
       var h = current;
+      if (code === 0) {
+        create(h, text(op[2]));
+        continue;
+      }
+      var el = node(h);
       switch (code) {
-        case 0: create(h, text(op[2])); break;
-        case 1: node(h).setAttribute('id', text(op[a])); break;
-        case 2: node(h).setAttribute('class', text(op[a])); break;
-        case 3: {
-          var el = node(h);
+        case 1: el.id = text(op[a]); break;
+        case 2: el.setAttribute('class', text(op[a])); break;
+        case 3:
           for (var j = a; j + 1 < n; j += 2) {
             var name = text(op[j]);
             el.setAttribute(name, text(op[j + 1]));
           }
           break;
-        }
-        case 4: node(h).textContent = text(op[a]); break;
-        case 5: node(h).value = text(op[a]); break;
-        case 6: node(h).disabled = !op[a]; break;
+        case 4: el.textContent = text(op[a]); break;
+        case 5: el.value = text(op[a]); break;
+        case 6: el.disabled = !op[a]; break;
         case 7: {
-          var style = node(h).style;
+          var style = el.style;
           for (var k = a; k + 1 < n; k += 2) {
             var property = text(op[k]);
             style.setProperty(property, text(op[k + 1]));
           }
           break;
         }
-        case 8: {
-          var parent = node(h);
-          if (n === 3) parent.appendChild(node(op[2]));
-          else parent.append.apply(parent, children(op));
+        case 8:
+          if (n === 3) el.appendChild(node(op[2]));
+          else el.append.apply(el, children(op));
           break;
-        }
-        case 9: {
-          var target = node(h);
-          target.replaceChildren.apply(target, children(op));
-          break;
-        }
-        case 10: node(h).remove(); break;
+        case 9: el.replaceChildren.apply(el, children(op)); break;
+        case 10: el.remove(); break;
         case 11:
           for (var e = a; e < n; e++) listen(h, op[e]);
           break;

@@ -90,27 +90,39 @@ void Page::replaceString(StringId& field, std::string_view text) {
   field = next;
 }
 
-std::vector<Page::StringPair> Page::pairsOf(PairId list) const {
-  const std::string_view bytes = pairLists_.view(list);
-  std::vector<StringPair> pairs(bytes.size() / sizeof(StringPair));
-  if (!pairs.empty()) std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(StringPair));
+namespace {
+
+std::vector<Page::StringPair> decodePairs(std::string_view bytes) {
+  std::vector<Page::StringPair> pairs(bytes.size() / sizeof(Page::StringPair));
+  if (!pairs.empty()) {
+    std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(Page::StringPair));
+  }
   return pairs;
 }
 
+}  // namespace
+
+std::vector<Page::StringPair> Page::pairsOf(PairId list) const {
+  return decodePairs(pairLists_.view(list));
+}
+
 Page::PairId Page::addPairs(const std::vector<StringPair>& pairs) {
-  // Each use of a list holds a use of its strings.
-  for (const auto& [name, value] : pairs) {
-    strings_.retain(name);
-    strings_.retain(value);
+  const auto [list, added] = pairLists_.insert(std::string_view(
+      reinterpret_cast<const char*>(pairs.data()), pairs.size() * sizeof(StringPair)));
+  // A list holds one use of each of its strings for as long as it exists.
+  if (added) {
+    for (const auto& [name, value] : pairs) {
+      strings_.retain(name);
+      strings_.retain(value);
+    }
   }
-  return pairLists_.add(std::string_view(reinterpret_cast<const char*>(pairs.data()),
-                                         pairs.size() * sizeof(StringPair)));
+  return list;
 }
 
 void Page::dropPairs(PairId list) {
-  const std::vector<StringPair> pairs = pairsOf(list);
-  pairLists_.drop(list);
-  for (const auto& [name, value] : pairs) {
+  const std::optional<std::string> bytes = pairLists_.drop(list);
+  if (!bytes) return;
+  for (const auto& [name, value] : decodePairs(*bytes)) {
     dropString(name);
     dropString(value);
   }
@@ -423,12 +435,7 @@ void Page::setAttribute(const Element& e, std::string_view name, std::string_vie
   checkAttributeName(name);
   Record* r = live(e);
   if (!r) return;
-  const StringId n = addString(name);
-  const StringId v = addString(value);
-  setInList(r->attributes, n, v, false);
-  addPairOp(opSetAttribute, e.handle_, n, v);
-  dropString(n);
-  dropString(v);
+  setPair(r->attributes, opSetAttribute, e.handle_, name, value, false);
 }
 
 void Page::setText(const Element& e, std::string_view text) {
@@ -462,11 +469,25 @@ void Page::setEnabled(const Element& e, bool enabled) {
 void Page::setStyle(const Element& e, std::string_view property, std::string_view value) {
   Record* r = live(e);
   if (!r) return;
-  const StringId n = addString(property);
-  const StringId v = addString(value);
   // style.setProperty(p, "") removes the property.
-  setInList(r->style, n, v, value.empty());
-  addPairOp(opSetStyle, e.handle_, n, v);
+  setPair(r->style, opSetStyle, e.handle_, property, value, value.empty());
+}
+
+void Page::setPair(PairId& field, int op, std::uint32_t handle, std::string_view name,
+                   std::string_view value, bool remove) {
+  // Handlers mostly set again what an element has (a refresh of a cell): no lookup then.
+  const std::string_view bytes = pairLists_.view(field);
+  for (std::size_t i = 0; !remove && i < bytes.size(); i += sizeof(StringPair)) {
+    StringPair pair;
+    std::memcpy(&pair, bytes.data() + i, sizeof pair);
+    if (strings_.view(pair.name) == name && strings_.view(pair.value) == value) {
+      return addPairOp(op, handle, pair.name, pair.value);
+    }
+  }
+  const StringId n = addString(name);
+  const StringId v = addString(value);
+  setInList(field, n, v, remove);
+  addPairOp(op, handle, n, v);
   dropString(n);
   dropString(v);
 }
@@ -612,6 +633,7 @@ std::string Page::takeBatch() {
     if (id < batchRefs_.size()) batchRefs_[id] = 0;
   }
   batchTouched_.clear();
+  if (batchTouched_.capacity() > 4096) batchTouched_.shrink_to_fit();
   batchEntries_ = 0;
   unconfirmed_.push_back(Sent{batch, std::move(removedNow_)});
   removedNow_.clear();

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -22,7 +21,7 @@ namespace gui {
 // handlers, the input values, the buffer of encoded changes not yet sent and the elements
 // waiting for the browser to confirm their removal.
 //
-// Handles are indices into a store with a free list; handle 0 is the body. A released slot
+// Handles are indices into a store with a free list; handle 0 is the body. A released record
 // gets a new generation, so stale Element copies are recognised and ignored.
 //
 // Memory: a board repeats the same few shapes hundreds of times, so an element's record is
@@ -41,6 +40,12 @@ class Page {
   static constexpr std::uint32_t bodyHandle = 0;
 
   using Pairs = std::vector<std::pair<std::string, std::string>>;
+  // One pair of a style or attribute list, by string ids; trivially copyable, so that a list
+  // is stored as the bytes of its pairs.
+  struct StringPair {
+    StringPool::Id name;
+    StringPool::Id value;
+  };
 
   // A copy of one element's state as the server holds it (for inspection).
   struct Slot {
@@ -55,24 +60,6 @@ class Page {
     std::vector<Event> handlers;  // the event of each handler, in registration order
     std::uint32_t parent = none;
     bool enabled = true;
-  };
-
-  // Fixed chunks: growth moves nothing (references stay valid) and wastes at most one
-  // chunk, where a vector would hold up to twice what is stored.
-  template <class T, std::size_t chunkSize>
-  class ChunkedStore {
-   public:
-    T& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
-    const T& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
-    std::size_t size() const { return size_; }
-    std::uint32_t emplace_back() {
-      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<T[]>(chunkSize));
-      return static_cast<std::uint32_t>(size_++);
-    }
-
-   private:
-    std::vector<std::unique_ptr<T[]>> chunks_;
-    std::size_t size_ = 0;
   };
 
   Page();
@@ -134,6 +121,24 @@ class Page {
   std::size_t distinctPairLists() const { return pairLists_.distinct(); }
 
  private:
+  // Fixed chunks: growth moves nothing (references stay valid) and wastes at most one
+  // chunk, where a vector would hold up to twice what is stored.
+  template <class T, std::size_t chunkSize>
+  class ChunkedStore {
+   public:
+    T& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
+    const T& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
+    std::size_t size() const { return size_; }
+    std::uint32_t emplace_back() {
+      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<T[]>(chunkSize));
+      return static_cast<std::uint32_t>(size_++);
+    }
+
+   private:
+    std::vector<std::unique_ptr<T[]>> chunks_;
+    std::size_t size_ = 0;
+  };
+
   using StringId = StringPool::Id;
   using PairId = StringPool::Id;
   static constexpr StringId absent = none;  // an id or class never set
@@ -168,10 +173,6 @@ class Page {
     std::uint32_t next = none;  // the element's next handler, or the next free record
     Event event = Event::click;
   };
-  struct StringPair {  // trivially copyable: a list is stored as the bytes of its pairs
-    StringId name;
-    StringId value;
-  };
 
   Record* live(const Element& e);
   const Record* live(const Element& e) const;
@@ -198,6 +199,9 @@ class Page {
   void dropPairs(PairId list);
   // Sets (or with `remove`, deletes) `name` in the list `field`, keeping the first-set order.
   void setInList(PairId& field, StringId name, StringId value, bool remove);
+  // The same with texts, and the op `op` that tells the browser.
+  void setPair(PairId& field, int op, std::uint32_t handle, std::string_view name,
+               std::string_view value, bool remove);
   Pairs materialize(PairId list) const;
 
   // The ops buffer of the next batch.
@@ -223,7 +227,7 @@ class Page {
   int lastOp_ = -1;                            // the opcode of the last op in ops_ ...
   std::size_t lastOpStart_ = 0;                // ... where it starts ...
   std::size_t lastOpEnd_ = std::string::npos;  // ... and ends (npos: no op to extend)
-  bool lastOpShort_ = false;                   // ... and whether it names its element
+  bool lastOpShort_ = false;                   // ... and whether it leaves out its element
   // The batch's string table, by string id: 0 not sent yet, 1 sent once as a literal,
   // n + 2 entry n of the table. Reset at every batch.
   std::vector<std::uint32_t> batchRefs_;

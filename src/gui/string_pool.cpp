@@ -1,17 +1,25 @@
 #include "gui/string_pool.hpp"
 
 #include <stdexcept>
-#include <utility>
 
 namespace gui {
 
 StringPool::StringPool() { entries_.emplace_back(); }
 
-StringPool::Id StringPool::add(std::string_view text) {
-  if (text.empty()) return emptyId;
+std::pair<StringPool::Id, bool> StringPool::insert(std::string_view text) {
+  if (text.empty()) return {emptyId, false};
+  Id& recent = recent_[recentSlot(text)];
+  if (recent != emptyId) {
+    Entry& entry = entries_[recent];
+    if (entry.uses > 0 && entry.text == text) {
+      ++entry.uses;
+      return {recent, false};
+    }
+  }
   if (const auto it = index_.find(text); it != index_.end()) {
     ++entries_[it->second].uses;
-    return it->second;
+    recent = it->second;
+    return {it->second, false};
   }
   Id id;
   if (!free_.empty()) {
@@ -25,7 +33,8 @@ StringPool::Id StringPool::add(std::string_view text) {
   entry.text.assign(text);
   entry.uses = 1;
   index_.emplace(entry.text, id);
-  return id;
+  recent = id;
+  return {id, true};
 }
 
 void StringPool::retain(Id id) {

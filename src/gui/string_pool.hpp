@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace gui {
@@ -24,7 +26,9 @@ class StringPool {
   StringPool& operator=(const StringPool&) = delete;
 
   // One more use of `text`; returns its id.
-  Id add(std::string_view text);
+  Id add(std::string_view text) { return insert(text).first; }
+  // The same, and whether the text is new (its first use).
+  std::pair<Id, bool> insert(std::string_view text);
   // One more use of a text held already.
   void retain(Id id);
   // One use fewer; when it was the last, the id is free and its text is returned.
@@ -43,6 +47,14 @@ class StringPool {
   std::deque<Entry> entries_;
   std::vector<Id> free_;
   std::unordered_map<std::string_view, Id> index_;
+  // Texts added lately, by a cheap key: a page adds the same few texts over and over, and a
+  // look here saves hashing them (0: none).
+  std::array<Id, 64> recent_{};
+  static std::size_t recentSlot(std::string_view text) {
+    return (text.size() * 31 + static_cast<unsigned char>(text.front()) * 7 +
+            static_cast<unsigned char>(text.back())) &
+           63;
+  }
 };
 
 }  // namespace gui

@@ -4,6 +4,7 @@
 #include "gui/headless.hpp"
 #include "gui/protocol.hpp"
 #include "gui/window_driver.hpp"
+#include "mirror_check.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,7 @@ void expectMirrorMatchesBrowser(HeadlessWindow& w, const Element& root) {
     const gui::Node n = w.node(e);
     const std::optional<gui::Page::Slot> s = page.slot(e);
     ASSERT_TRUE(s);
-    EXPECT_EQ(n.tag, s->tag);
-    EXPECT_EQ(n.id, s->id);
-    EXPECT_EQ(n.cls, s->cls);
-    EXPECT_EQ(n.text, s->text);
-    EXPECT_EQ(n.value, s->value);
-    EXPECT_EQ(n.enabled, s->enabled);
-    EXPECT_EQ(n.style, s->style);
-    EXPECT_EQ(n.attributes, s->attributes);
+    guitest::expectSameContent(n, *s);
     ASSERT_EQ(n.children.size(), s->children.size());
     for (std::size_t i = 0; i < n.children.size(); ++i) {
       EXPECT_EQ(n.children[i].handle(), s->children[i]);

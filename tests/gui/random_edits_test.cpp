@@ -3,12 +3,14 @@
 // everything is confirmed nothing that left the page may stay alive.
 #include "gui/headless.hpp"
 #include "gui/page.hpp"
+#include "mirror_check.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <unordered_set>
 #include <vector>
 
@@ -125,6 +127,80 @@ TEST(RandomEdits, BrowserMirrorAndLifetimeAgree) {
     run.w.body().replaceChildren({});
     run.check();
     ASSERT_FALSE(::testing::Test::HasFatalFailure()) << "seed " << seed;
+  }
+}
+
+// Random runs of content changes from a small vocabulary, many to a batch, on elements that
+// come and go: texts and style or attribute lists are shared, freed and their numbers reused
+// within a batch, and the batch's string table and grouped ops must still say exactly what
+// the server holds.
+TEST(RandomEdits, ContentOfMirrorAndBrowserAgree) {
+  const std::vector<std::string> words{
+      "", "a", "same", "33.333336%", "sudokuGridCellSubCellLabel", "#AAA", "none", "x y"};
+  const std::vector<std::string> names{"color", "display", "width", "title", "viewBox"};
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::mt19937 rng(seed);
+    const auto pick = [&](std::size_t n) {
+      return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
+    std::vector<Element> pool;
+    Element button;
+    HeadlessWindow w([&](Window& win) {
+      button = win.createElement("button");
+      win.body().append(button);
+      button.onClick([&] {
+        for (int k = 0; k < 40; ++k) {
+          if (pool.size() < 4 || pick(10) == 0) {
+            pool.push_back(win.createElement(pick(2) ? "input" : "label"));
+            win.body().append(pool.back());
+          }
+          const Element& e = pool[pick(pool.size())];
+          const std::string& word = words[pick(words.size())];
+          const std::string& name = names[pick(names.size())];
+          switch (pick(9)) {
+            case 0:
+              e.setId(word);
+              break;
+            case 1:
+              e.setClass(word);
+              break;
+            case 2:
+              e.setText(word);
+              break;
+            case 3:
+              e.setValue(word);
+              break;
+            case 4:
+              e.setAttribute(name, word);
+              break;
+            case 5:
+              e.on(static_cast<gui::Event>(pick(3)), [] {});
+              break;
+            case 6:
+              e.setEnabled(pick(2) == 0);
+              break;
+            case 7:
+              e.remove();  // released once confirmed; its texts go back to the pool
+              std::erase(pool, e);
+              break;
+            default:
+              e.setStyle(name, word);
+              break;
+          }
+        }
+      });
+    });
+    for (int round = 0; round < 30; ++round) {
+      w.click(button);
+      gui::Page& page = w.window().page();
+      for (const Element& e : pool) {
+        const gui::Node n = w.node(e);
+        const std::optional<gui::Page::Slot> s = page.slot(e);
+        ASSERT_TRUE(s);
+        guitest::expectSameContent(n, *s);
+        ASSERT_FALSE(::testing::Test::HasFailure()) << "seed " << seed << ", round " << round;
+      }
+    }
   }
 }
 

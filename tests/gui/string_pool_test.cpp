@@ -31,6 +31,10 @@ TEST(StringPool, HoldsEachTextOnceUntilItsLastUseIsDropped) {
   EXPECT_EQ(pool.view(c), "hidden");
   EXPECT_EQ(pool.add("33.333336%"), b);
   EXPECT_EQ(pool.idLimit(), 3u);
+  const StringPool::Id again = pool.add("sudokuGridCellSubCellLabel");
+  EXPECT_EQ(pool.view(again), "sudokuGridCellSubCellLabel");
+  EXPECT_EQ(pool.drop(again), std::optional<std::string>("sudokuGridCellSubCellLabel"));
+  EXPECT_EQ(pool.view(c), "hidden");
 
   // The empty string is always there and never counted.
   EXPECT_EQ(pool.add(""), StringPool::emptyId);
