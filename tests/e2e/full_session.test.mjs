@@ -1,33 +1,24 @@
 // A user's whole session end to end: enter a puzzle, solve it, browse its answers, keep the board
 // in a file, clear and load it back, solve again, delete and clear logs, and reload the page.
 // Screenshots of each state go to build/screenshots/session-*.png.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readFileSync } from 'node:fs';
+import { existsSync, mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, startAppFor } from './lib/harness.mjs';
+import { binaryPath, buildDir, openWindow, startAppFor } from './lib/harness.mjs';
+import { sharedBrowser, styledFiles, candidate as boardCandidate, valueLabel as boardValueLabel } from './lib/board.mjs';
 
 const program = binaryPath('sudoku-solver');
-const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const files = styledFiles();
+const shared = sharedBrowser();
 
 // A puzzle with exactly two answers: the first 73 cells of a well-known puzzle (27 givens),
 // the rest left open.
 const puzzle = '53..7....6..195....98....6.8...6...34..8.3..17...2...6.6....28....419..5.........';
 
-const cell = (r, c) =>
-  `#mainSudokuGridPanel #sudokuGridParentPanel > #sudokuGridAreaPanel:nth-child(${Math.floor(r / 3) * 3 + Math.floor(c / 3) + 1})` +
-  ` > #sudokuGridCellPanel:nth-child(${(r % 3) * 3 + (c % 3) + 1})`;
-const valueLabel = (r, c) => `${cell(r, c)} > #sudokuGridCellLabel`;
-const candidate = (r, c, d) =>
-  `${cell(r, c)} #sudokuGridCellSubCellPanel:nth-child(${d}) > #sudokuGridCellSubCellLabel`;
+const main = '#mainSudokuGridPanel ';
+const candidate = (r, c, d) => boardCandidate(r, c, d, main);
+const valueLabel = (r, c) => boardValueLabel(r, c, main);
 
 // The main board's digits as 81 characters, '.' for an empty cell.
 const boardText = (page) =>
@@ -85,7 +76,7 @@ const actionButton = '#dialogActionPanel > button.dialogButton >> nth=0';
 
 test('a whole session: enter, solve, browse, save, clear, load, solve, delete, clear logs, reload', async (t) => {
   const app = await startAppFor(t, program, { files });
-  const win = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const win = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(win.close);
   const { page, errors } = win;
   await page.setViewportSize({ width: 1280, height: 800 });

@@ -1,32 +1,14 @@
 // Board files end to end: the real program in a temporary working folder, driven in chromium.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, startAppFor } from './lib/harness.mjs';
+import { binaryPath, buildDir, openWindow, startAppFor } from './lib/harness.mjs';
+import { sharedBrowser, styledFiles, cell, valueLabel, enter } from './lib/board.mjs';
 
 const program = binaryPath('sudoku-solver');
-const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-
-const cell = (r, c) =>
-  `#sudokuGridParentPanel > #sudokuGridAreaPanel:nth-child(${Math.floor(r / 3) * 3 + Math.floor(c / 3) + 1})` +
-  ` > #sudokuGridCellPanel:nth-child(${(r % 3) * 3 + (c % 3) + 1})`;
-const valueLabel = (r, c) => `${cell(r, c)} > #sudokuGridCellLabel`;
-const candidate = (r, c, d) =>
-  `${cell(r, c)} #sudokuGridCellSubCellPanel:nth-child(${d}) > #sudokuGridCellSubCellLabel`;
-
-async function enter(page, r, c, d) {
-  await page.click(candidate(r, c, d));
-  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [valueLabel(r, c), String(d)]);
-}
+const files = styledFiles();
+const shared = sharedBrowser();
 
 // The 81 value texts of the main board, "." for an empty cell.
 const boardDigits = (page) =>
@@ -55,7 +37,7 @@ async function run(page, buttonText, caption, name) {
 
 async function openMain(t, options = {}) {
   const app = await startAppFor(t, program, { files, ...options });
-  const win = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const win = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(win.close);
   return { app, ...win };
 }

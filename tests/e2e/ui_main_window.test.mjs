@@ -1,32 +1,16 @@
 // The main window end to end: the real program served on a free port, driven in chromium.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { join } from 'node:path';
-import {
-  binaryPath, buildDir, eventually, launchBrowser, openWindow, repoRoot, runToExit, startAppFor,
-} from './lib/harness.mjs';
+import { binaryPath, buildDir, eventually, openWindow, runToExit, startAppFor } from './lib/harness.mjs';
+import { sharedBrowser, styledFiles, cell, valueLabel, candidate, enter } from './lib/board.mjs';
 
 const program = binaryPath('sudoku-solver');
-const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
+const files = styledFiles();
 const title = '数独ソルバKivaro! ver0.3.8';
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
-
-// The cell panel of (row, column): area panel (row/3)*3 + column/3, place (row%3)*3 + column%3.
-const cell = (r, c) =>
-  `#sudokuGridParentPanel > #sudokuGridAreaPanel:nth-child(${Math.floor(r / 3) * 3 + Math.floor(c / 3) + 1})` +
-  ` > #sudokuGridCellPanel:nth-child(${(r % 3) * 3 + (c % 3) + 1})`;
-const valueLabel = (r, c) => `${cell(r, c)} > #sudokuGridCellLabel`;
-const candidate = (r, c, d) =>
-  `${cell(r, c)} #sudokuGridCellSubCellPanel:nth-child(${d}) > #sudokuGridCellSubCellLabel`;
+const shared = sharedBrowser();
 
 async function cellState(page, r, c) {
   return page.evaluate(
@@ -44,11 +28,6 @@ async function cellState(page, r, c) {
   );
 }
 
-// A click's changes come back in one batch; the digit's text is among the last of them.
-async function enter(page, r, c, d) {
-  await page.click(candidate(r, c, d));
-  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [valueLabel(r, c), String(d)]);
-}
 async function clear(page, r, c) {
   await page.click(valueLabel(r, c));
   await page.waitForFunction((s) => document.querySelector(s).textContent === '', valueLabel(r, c));
@@ -58,7 +37,7 @@ const solveEnabled = (page) => page.evaluate(() => !document.getElementById('sta
 
 async function openMain(t) {
   const app = await startAppFor(t, program, { files });
-  const win = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const win = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(win.close);
   return { app, ...win };
 }
@@ -139,7 +118,7 @@ test('hovering highlights the element under the mouse', async (t) => {
 
 test('the three analysis-mode buttons report nothing to the program', async (t) => {
   const app = await startAppFor(t, program, { files });
-  const context = await browser.newContext();
+  const context = await shared.browser.newContext();
   t.after(() => context.close());
   const page = await context.newPage();
   const events = []; // the user actions that the page reports, in order
@@ -167,7 +146,7 @@ test('a reload gives a fresh, empty board; two windows have their own boards', a
   const { app, page } = await openMain(t);
   await enter(page, 3, 3, 9);
   await enter(page, 3, 4, 9);
-  const other = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const other = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(other.close);
   assert.equal((await cellState(other.page, 3, 3)).text, '');
   assert.ok(await solveEnabled(other.page));
@@ -207,7 +186,7 @@ test('without an argument the port is 8023, whatever PORT says', async (t) => {
 
 test('without the style sheet the page is unstyled but works the same', async (t) => {
   const app = await startAppFor(t, program);
-  const { page, errors, close } = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const { page, errors, close } = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(close);
   await enter(page, 8, 8, 4);
   await enter(page, 8, 0, 4);

@@ -1,20 +1,14 @@
 // Solve runs and answer browsing end to end: the real program in chromium.
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, startAppFor } from './lib/harness.mjs';
+import { binaryPath, buildDir, openWindow, startAppFor } from './lib/harness.mjs';
+import { sharedBrowser, styledFiles } from './lib/board.mjs';
 
 const program = binaryPath('sudoku-solver');
-const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
-let browser;
-
-before(async () => {
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-});
+const files = styledFiles();
+const shared = sharedBrowser();
 
 // Every log repeats the same ids, so places inside a log go by position in its tree.
 const logs = '#solveLogsScrollPanel > #logPanel';
@@ -35,7 +29,7 @@ const parts = {
 const [first, prev, next, last] = [1, 2, 3, 4];
 
 async function openMain(t, app) {
-  const win = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  const win = await openWindow(shared.browser, app.url, { ready: '#sudokuGridParentPanel' });
   t.after(win.close);
   return win;
 }
