@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 namespace board {
 namespace {
@@ -232,6 +233,7 @@ class Solutions::Search {
           const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
           for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)}) unitGiven[u] |= bit;
           seen_.add(static_cast<int>(v - 1), kPeerSets[i]);
+          givenAt_[v - 1] = givenAt_[v - 1] | kCellBits[i];
         }
       } else {
         for (int p = 0; p < kCells; ++p) {
@@ -552,32 +554,36 @@ class Solutions::Search {
   // The free-order search on the board of the root: open cells, the digits their givens leave
   // them, and in the units that must hold every digit they lack, those digits.
   bool setUpCompletions() {
-    std::array<std::uint16_t, kCells> allowed{};
+    CompletionSearch::Root root;
+    root.open = rootEmpty_;
     for (int p = 0; p < kCells; ++p)
-      if (rootEmpty_.test(p)) allowed[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
-    std::array<std::uint32_t, 9> needed{};
+      if (rootEmpty_.test(p))
+        root.allowed[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
     for (int u = 0; u < kUnits; ++u) {
-      if ((tight_ >> u & 1U) == 0) continue;
-      for (int d = 0; d < 9; ++d)
-        if ((missing_[u] >> d & 1U) != 0) needed[d] |= 1U << u;
+      for (int d = 0; d < 9; ++d) {
+        const CellSet at = givenAt_[d] & cells::kUnitSets[u];
+        const std::uint32_t bit = 1U << u;
+        if ((tight_ & bit) != 0 && (missing_[u] >> d & 1U) != 0) root.needed[d] |= bit;
+        if (!at.empty()) root.held[d] |= bit;
+        if (!at.empty() && !at.single()) root.clashed[d] |= bit;
+      }
     }
-    return completions_.setRoot(allowed, rootEmpty_, needed);
+    return completions_.setRoot(root);
   }
 
   // The free-order search starting from node `depth` of the path.
   bool startAt(int depth) {
-    completions_.startFromRoot();
-    for (int k = 0; k < depth; ++k)
-      if (!completions_.fix(levels_[k].cell, levels_[k].value - 1)) return false;
-    return true;
+    return completions_.startAt(
+        depth, [&](int k) { return std::pair<int, int>(levels_[k].cell, levels_[k].value - 1); });
   }
 
-  // Searches below node `depth` (set up by startAt) and keeps what it finds as witnesses.
-  // Returns none, some, or unknown when the search ran out of its budget without a completion.
-  Known searchBelow(int depth, std::size_t cap, std::size_t budget) {
+  // Searches below node `depth` (set up by startAt, perhaps narrowed to some of its children:
+  // not `whole`) and keeps what it finds as witnesses. Returns none, some, or unknown when the
+  // search ran out of its budget without a completion.
+  Known searchBelow(int depth, std::size_t cap, std::size_t budget, bool whole) {
     const CompletionSearch::Result r = completions_.run(cap, budget);
     for (std::size_t k = 0; k < r.found; ++k) keepWitness(completions_.found(k), depth);
-    if (r.exhausted && completeDepth_ < 0) completeDepth_ = depth;
+    if (whole && r.exhausted && completeDepth_ < 0) completeDepth_ = depth;
     if (r.found > 0) return Known::some;
     return r.exhausted ? Known::none : Known::unknown;
   }
@@ -591,6 +597,16 @@ class Solutions::Search {
     }
     maskDepth_ = std::max(maskDepth_, depth);
     return witnessMask_[depth];
+  }
+
+  // Whether the child of node l with `bit` at its cell has a completion, by a search when the
+  // witnesses do not tell.
+  Known checkChild(int l, std::uint16_t bit) {
+    const Known known = knownChild(l, bit);
+    if (known != Known::unknown) return known;
+    if (!startAt(l) || !completions_.fix(levels_[l].cell, std::countr_zero(bit)))
+      return Known::none;
+    return searchBelow(l, 1, kChildBudget, false);
   }
 
   // What is known of the child of node l with `bit` at its cell.
@@ -631,6 +647,7 @@ class Solutions::Search {
   enum class Audit { keep, cut };
 
   Audit audit() {
+    guided_ = true;
     if (!completionsReady_) {
       completionsReady_ = true;
       if (!setUpCompletions()) {
@@ -638,15 +655,15 @@ class Solutions::Search {
       } else if (answers_ == 0) {
         // Listing the board's completions pays when they are few, as they are where the walk
         // meets dead ends before its first answer.
-        completions_.startFromRoot();
-        searchBelow(0, CompletionSearch::kMaxFound, kRootBudget);
+        startAt(0);
+        searchBelow(0, CompletionSearch::kMaxFound, kRootBudget, true);
       }
     }
     Level& newest = levels_[depth_ - 1];
     if (!newest.audited) {
       Known known = knownChild(depth_ - 1, digitBit(newest.value));
       if (known == Known::unknown)
-        known = startAt(depth_) ? searchBelow(depth_, kCheckCap, kCheckBudget) : Known::none;
+        known = startAt(depth_) ? searchBelow(depth_, kCheckCap, kCheckBudget, true) : Known::none;
       if (known == Known::none) {
         auditAfter_ = std::max(auditAfter_ / 2, auditMin_);
         return Audit::cut;
@@ -668,10 +685,8 @@ class Solutions::Search {
                                                                  : Known::unknown;
       if (known == Known::unknown) {
         known = startAt(l) && completions_.narrow(level.cell, level.remaining)
-                    ? searchBelow(l, 1, kCheckBudget)
+                    ? searchBelow(l, 1, kCheckBudget, false)
                     : Known::none;
-        // A search over part of the node's children lists not all completions of the node.
-        if (completeDepth_ == l) completeDepth_ = -1;
       }
       if (known != Known::none) {
         level.restAudited = known == Known::some;
@@ -722,6 +737,7 @@ class Solutions::Search {
             phase_ = Phase::answered;
             depth_ = depth;
             ++answers_;
+            guided_ = false;
             return answer();
           }
           Level& level = levels_[depth];
@@ -760,6 +776,7 @@ class Solutions::Search {
       }
       // This level's value changes: what was known of the path below it no longer holds.
       maskDepth_ = std::min(maskDepth_, depth - 1);
+      completions_.forget(depth - 1);
       if (depth - 1 < completeDepth_) completeDepth_ = -1;
       const bool cut = deadEnds >= cutsAfter;
       bool placed = false;
@@ -767,7 +784,11 @@ class Solutions::Search {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work;
-        const Known known = cut ? knownChild(depth - 1, bit) : Known::unknown;
+        // Once an audit was needed since the last answer, the walk is lost in dead subtrees:
+        // it then enters only children with a completion below them, as far as a search can tell.
+        const Known known = !cut      ? Known::unknown
+                            : guided_ ? checkChild(depth - 1, bit)
+                                      : knownChild(depth - 1, bit);
         if (known == Known::none) continue;
         if (!cut || known == Known::some || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
           // No dead end seen lately, so narrowing would not pay, a completion is known below,
@@ -849,6 +870,7 @@ class Solutions::Search {
   std::array<std::uint16_t, kUnits> missing_{};
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_{};
+  std::array<CellSet, 9> givenAt_{};  // per digit the positions given it
 
   // Exact view of each node on the path: the empty cells and their counts (the digit sets are
   // kept for the end of the path only, in seen_).
@@ -880,6 +902,8 @@ class Solutions::Search {
   static constexpr std::size_t kRootBudget = 1 << 16;
   static constexpr std::size_t kCheckBudget = 1 << 13;
   static constexpr std::size_t kCheckCap = 4;
+  static constexpr std::size_t kChildBudget = 1 << 10;
+  bool guided_ = false;  // an audit was made since the last answer
   static constexpr int kWitnesses = 64;
   CompletionSearch completions_;
   bool completionsReady_ = false;

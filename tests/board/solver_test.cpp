@@ -2,6 +2,7 @@
 
 #include "board/geometry.hpp"
 #include "board_builders.hpp"
+#include "random_boards.hpp"
 #include "reference_solver.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 using testing::boardFromLine;
 using testing::boardOf;
 using testing::gridValues;
+using testing::RandomBoards;
 
 constexpr Int kMin = std::numeric_limits<Int>::min();
 constexpr Int kMax = std::numeric_limits<Int>::max();
@@ -226,71 +228,6 @@ TEST(ConvertBoardToCellMap, LaterCellWins) {
 }
 
 // --- the fast search against the plain one, answer by answer ---------------------------------
-
-class RandomBoards {
- public:
-  explicit RandomBoards(std::uint64_t seed) : rng_(seed) {}
-
-  std::uint64_t below(std::uint64_t n) { return rng_() % n; }
-
-  // A random solved grid: a fixed pattern with its digits, rows, bands, columns and stacks
-  // shuffled, maybe transposed.
-  std::array<Int, 81> solvedGrid() {
-    std::array<int, 9> digits{}, rows{}, cols{};
-    std::iota(digits.begin(), digits.end(), 1);
-    shuffle(digits);
-    const auto lines = [&](std::array<int, 9>& out) {
-      std::array<int, 3> bands{0, 1, 2};
-      shuffle(bands);
-      for (int b = 0; b < 3; ++b) {
-        std::array<int, 3> inner{0, 1, 2};
-        shuffle(inner);
-        for (int k = 0; k < 3; ++k)
-          out[static_cast<std::size_t>(b * 3 + k)] = bands[b] * 3 + inner[k];
-      }
-    };
-    lines(rows);
-    lines(cols);
-    const bool transpose = below(2) == 1;
-    std::array<Int, 81> grid{};
-    for (int r = 0; r < 9; ++r)
-      for (int c = 0; c < 9; ++c) {
-        const int rr = transpose ? cols[c] : rows[r];
-        const int cc = transpose ? rows[r] : cols[c];
-        grid[static_cast<std::size_t>(r * 9 + c)] =
-            digits[static_cast<std::size_t>((rr * 3 + rr / 3 + cc) % 9)];
-      }
-    return grid;
-  }
-
-  // `count` givens of a solved grid, in position order.
-  Board givens(std::size_t count) {
-    const std::array<Int, 81> grid = solvedGrid();
-    std::array<int, 81> order{};
-    std::iota(order.begin(), order.end(), 0);
-    shuffle(order);
-    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
-    std::vector<Cell> cells;
-    for (std::size_t k = 0; k < count; ++k) {
-      const int i = order[k];
-      cells.emplace_back(CellPos(i / 9, i % 9), CellVal(grid[static_cast<std::size_t>(i)]));
-    }
-    return Board(std::move(cells));
-  }
-
-  Int oddValue() {
-    static constexpr std::array<Int, 8> odd{0, -1, 10, 11, -7, kMin, kMax, 1000};
-    return odd[below(odd.size())];
-  }
-
-  template <typename A>
-  void shuffle(A& a) {
-    for (std::size_t i = a.size(); i > 1; --i) std::swap(a[i - 1], a[below(i)]);
-  }
-
- private:
-  std::mt19937_64 rng_;
-};
 
 std::vector<Board> take(const Board& input, std::size_t limit, SearchTuning tuning) {
   Solutions solutions(input, tuning);
