@@ -335,6 +335,28 @@ TEST(SudokuSolveAgainstReference, WithValuesOutsideOneToNine) {
                         "extremes");
 }
 
+TEST(SudokuSolveAgainstReference, SparseBoardsWithValuesOutsideOneToNine) {
+  // Few givens, units without every digit: the walk gets lost in dead subtrees here, and the
+  // completion checks that then guide it must not drop an answer. A clash added to some of them
+  // (a given's value on a peer) leaves a unit holding a digit twice.
+  RandomBoards gen(31337);
+  for (int round = 0; round < 120; ++round) {
+    Board b = gen.sparseWithOddValues(3, 12);
+    if (round % 3 == 2) {
+      const auto [pos, val] = b.unBoard[gen.below(b.unBoard.size())].unCell;
+      const Int r = pos.unCellPos.first;
+      const Int c = pos.unCellPos.second;
+      const CellPos peer = gen.below(2) == 0
+                               ? CellPos(r, (c + 1 + static_cast<Int>(gen.below(8))) % 9)
+                               : CellPos((r + 1 + static_cast<Int>(gen.below(8))) % 9, c);
+      const bool held = std::any_of(b.unBoard.begin(), b.unBoard.end(),
+                                    [&](const Cell& cell) { return cell.unCell.first == peer; });
+      if (!held) b.unBoard.push_back(Cell(peer, val));
+    }
+    expectSameAsReference(b, 12, describe("sparse", 31337, round));
+  }
+}
+
 TEST(SudokuSolveAgainstReference, ChangedCellsInRandomOrder) {
   // Givens of a solved grid with a few values changed to anything, listed in random order.
   RandomBoards gen(99);
