@@ -285,7 +285,8 @@ CompletionSearch::Result CompletionSearch::run(std::size_t cap, std::size_t budg
     const bool finished = search(0);
     spent += nodes_;
     spent_ = spent;
-    if (finished || foundCount_ > 0 || spent >= budget) return {foundCount_, finished};
+    if (finished || foundCount_ > 0 || spent >= budget || stop_.stop_requested())
+      return {foundCount_, finished};
     attempt *= 2;
     shuffled_ = true;
   }
@@ -313,7 +314,7 @@ bool CompletionSearch::search(int depth) {
     found_[foundCount_++] = values_;
     return foundCount_ < cap_;
   }
-  if (++nodes_ > budget_) {
+  if (++nodes_ > budget_ || ((nodes_ & 1023) == 0 && stop_.stop_requested())) {
     ranOut_ = true;
     return false;
   }

@@ -5,6 +5,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <stop_token>
+#include <utility>
 
 namespace board {
 
@@ -50,6 +52,8 @@ class CompletionSearch {
   // search nodes; found() lists them.
   Result run(std::size_t cap, std::size_t budget);
   const Grid& found(std::size_t k) const { return found_[k]; }
+  // A run also ends, as if its budget were spent, soon after a stop is requested.
+  void stopOn(std::stop_token stop) { stop_ = std::move(stop); }
   // Whether the last run ended at its budget.
   bool ranOut() const { return ranOut_; }
   // Search nodes the last run visited.
@@ -84,13 +88,14 @@ class CompletionSearch {
   Grid values_{};  // digit of every cell placed on the current path (and stale ones elsewhere)
   std::uint32_t loose_ = 0;  // units with open cells that need fewer digits than they have
   std::array<std::uint32_t, 9> clashed_{};
-  std::array<Grid, kMaxFound> found_{};
+  std::array<Grid, kMaxFound> found_;
   std::size_t foundCount_ = 0;
   std::size_t cap_ = 0;
   std::size_t nodes_ = 0;
   std::size_t budget_ = 0;
   std::size_t spent_ = 0;
   bool ranOut_ = false;
+  std::stop_token stop_;
   static constexpr std::size_t kFirstAttempt = 1024;  // nodes before a first restart
   bool shuffled_ = false;                             // this attempt picks at random
   std::uint64_t rng_ = 0x9E3779B97F4A7C15;            // xorshift state

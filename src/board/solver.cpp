@@ -152,14 +152,6 @@ class Solutions::Search {
         auditAfter_(auditMin_),
         cutsAfter_(tuning.cutsAfter) {}
 
-  // Whether a stop was asked for; checked once every kStopEvery steps of a search, so that a
-  // search without answers still ends soon and the check costs nothing on the straight path.
-  bool stopDue() {
-    if (++sinceStopCheck_ < kStopEvery) return false;
-    sinceStopCheck_ = 0;
-    return stop_.stop_requested();
-  }
-
   std::optional<Board> next() {
     switch (phase_) {
       case Phase::done:
@@ -293,6 +285,10 @@ class Solutions::Search {
       if (empties > needed) return false;  // the placed digits of a unit are distinct
       if (empties == needed) tight_ |= 1U << u;
     }
+    loose_ = tight_ != (1U << kUnits) - 1;
+    // Sparse boards of that kind hold answers almost everywhere: the walk meets dead ends there
+    // long before it is lost, so audits wait longer.
+    if (loose_) auditAfter_ = auditMin_ = std::min(auditMin_ * kLooseAuditFactor, auditMax_);
     Propagation prop(root, *this);
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
@@ -568,12 +564,12 @@ class Solutions::Search {
         if (!at.empty() && !at.single()) root.clashed[d] |= bit;
       }
     }
-    return completions_.setRoot(root);
+    return guide_->completions.setRoot(root);
   }
 
   // The free-order search starting from node `depth` of the path.
   bool startAt(int depth) {
-    return completions_.startAt(
+    return guide_->completions.startAt(
         depth, [&](int k) { return std::pair<int, int>(levels_[k].cell, levels_[k].value - 1); });
   }
 
@@ -581,61 +577,62 @@ class Solutions::Search {
   // not `whole`) and keeps what it finds as witnesses. Returns none, some, or unknown when the
   // search ran out of its budget without a completion.
   Known searchBelow(int depth, std::size_t cap, std::size_t budget, bool whole) {
-    const CompletionSearch::Result r = completions_.run(cap, budget);
-    for (std::size_t k = 0; k < r.found; ++k) keepWitness(completions_.found(k), depth);
-    if (whole && r.exhausted && completeDepth_ < 0) completeDepth_ = depth;
+    const CompletionSearch::Result r = guide_->completions.run(cap, budget);
+    for (std::size_t k = 0; k < r.found; ++k) keepWitness(guide_->completions.found(k), depth);
+    if (whole && r.exhausted && guide_->completeDepth < 0) guide_->completeDepth = depth;
     if (r.found > 0) return Known::some;
     return r.exhausted ? Known::none : Known::unknown;
   }
 
   // The witnesses that extend node `depth` of the path.
   std::uint64_t witnessesAt(int depth) {
-    for (std::size_t k = static_cast<std::size_t>(maskDepth_); k < static_cast<std::size_t>(depth);
-         ++k) {
+    for (std::size_t k = static_cast<std::size_t>(guide_->maskDepth);
+         k < static_cast<std::size_t>(depth); ++k) {
       const Level& level = levels_[k];
-      witnessMask_[k + 1] = witnessMask_[k] & with_[level.cell][level.value - 1];
+      guide_->witnessMask[k + 1] =
+          guide_->witnessMask[k] & guide_->with[level.cell][level.value - 1];
     }
-    maskDepth_ = std::max(maskDepth_, depth);
-    return witnessMask_[depth];
+    guide_->maskDepth = std::max(guide_->maskDepth, depth);
+    return guide_->witnessMask[depth];
   }
 
   // Whether the child of node l with `bit` at its cell has a completion, by a search when the
   // witnesses do not tell.
-  Known checkChild(int l, std::uint16_t bit) {
+  [[gnu::noinline]] Known checkChild(int l, std::uint16_t bit) {
     const Known known = knownChild(l, bit);
     if (known != Known::unknown) return known;
-    if (!startAt(l) || !completions_.fix(levels_[l].cell, std::countr_zero(bit)))
+    if (!startAt(l) || !guide_->completions.fix(levels_[l].cell, std::countr_zero(bit)))
       return Known::none;
     return searchBelow(l, 1, kChildBudget, false);
   }
 
   // What is known of the child of node l with `bit` at its cell.
-  Known knownChild(int l, std::uint16_t bit) {
-    if (!completionsReady_) return Known::unknown;
+  [[gnu::noinline]] Known knownChild(int l, std::uint16_t bit) {
+    if (!guide_) return Known::unknown;
     const int v = std::countr_zero(bit);
-    if ((witnessesAt(l) & with_[levels_[l].cell][v]) != 0) return Known::some;
-    return completeDepth_ >= 0 && completeDepth_ <= l ? Known::none : Known::unknown;
+    if ((witnessesAt(l) & guide_->with[levels_[l].cell][v]) != 0) return Known::some;
+    return guide_->completeDepth >= 0 && guide_->completeDepth <= l ? Known::none : Known::unknown;
   }
 
   // Keeps a completion found below node `depth`, in place of the oldest one when all slots are
   // taken.
   void keepWitness(const CompletionSearch::Grid& grid, int depth) {
-    const int slot = nextSlot_;
-    nextSlot_ = (nextSlot_ + 1) % kWitnesses;
+    const int slot = guide_->nextSlot;
+    guide_->nextSlot = (guide_->nextSlot + 1) % kWitnesses;
     const std::uint64_t bit = std::uint64_t{1} << slot;
-    CompletionSearch::Grid& kept = witnesses_[slot];
-    if ((used_ & bit) != 0) {
-      rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] &= ~bit; });
-      for (int k = 0; k <= maskDepth_; ++k) witnessMask_[k] &= ~bit;
+    CompletionSearch::Grid& kept = guide_->witnesses[slot];
+    if ((guide_->used & bit) != 0) {
+      rootEmpty_.forEach([&](int c) { guide_->with[c][kept[c] - 1] &= ~bit; });
+      for (int k = 0; k <= guide_->maskDepth; ++k) guide_->witnessMask[k] &= ~bit;
     }
-    used_ |= bit;
+    guide_->used |= bit;
     kept = grid;
-    rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] |= bit; });
+    rootEmpty_.forEach([&](int c) { guide_->with[c][kept[c] - 1] |= bit; });
     // It extends the path down to `depth`, and maybe further.
     witnessesAt(depth);
-    for (int k = 0; k <= depth; ++k) witnessMask_[k] |= bit;
-    for (int k = depth; k < maskDepth_ && kept[levels_[k].cell] == levels_[k].value; ++k)
-      witnessMask_[k + 1] |= bit;
+    for (int k = 0; k <= depth; ++k) guide_->witnessMask[k] |= bit;
+    for (int k = depth; k < guide_->maskDepth && kept[levels_[k].cell] == levels_[k].value; ++k)
+      guide_->witnessMask[k + 1] |= bit;
   }
 
   // Called when much work has passed without an answer. What is left of the search is the
@@ -647,16 +644,17 @@ class Solutions::Search {
   enum class Audit { keep, cut };
 
   Audit audit() {
-    guided_ = true;
-    if (!completionsReady_) {
-      completionsReady_ = true;
+    guided_ = loose_;
+    if (!guide_) {
+      guide_ = std::make_unique_for_overwrite<Guide>();
+      guide_->completions.stopOn(stop_);
       if (!setUpCompletions()) {
-        completeDepth_ = 0;  // no completion at all: the witnesses, none, say so everywhere
+        guide_->completeDepth = 0;  // no completion at all: the witnesses, none, say so everywhere
       } else if (answers_ == 0) {
         // Listing the board's completions pays when they are few, as they are where the walk
         // meets dead ends before its first answer.
         startAt(0);
-        searchBelow(0, CompletionSearch::kMaxFound, kRootBudget, true);
+        searchBelow(0, loose_ ? 1 : CompletionSearch::kMaxFound, kRootBudget, true);
       }
     }
     Level& newest = levels_[depth_ - 1];
@@ -679,12 +677,12 @@ class Solutions::Search {
       if (level.restAudited) break;
       std::uint64_t ahead = 0;
       for (std::uint16_t r = level.remaining; r != 0; r &= r - 1)
-        ahead |= with_[level.cell][std::countr_zero(r)];
-      Known known = (witnessesAt(l) & ahead) != 0                ? Known::some
-                    : completeDepth_ >= 0 && completeDepth_ <= l ? Known::none
-                                                                 : Known::unknown;
+        ahead |= guide_->with[level.cell][std::countr_zero(r)];
+      Known known = (witnessesAt(l) & ahead) != 0                              ? Known::some
+                    : guide_->completeDepth >= 0 && guide_->completeDepth <= l ? Known::none
+                                                                               : Known::unknown;
       if (known == Known::unknown) {
-        known = startAt(l) && completions_.narrow(level.cell, level.remaining)
+        known = startAt(l) && guide_->completions.narrow(level.cell, level.remaining)
                     ? searchBelow(l, 1, kCheckBudget, false)
                     : Known::none;
       }
@@ -727,6 +725,7 @@ class Solutions::Search {
     std::size_t deadEnds = 0;  // nodes given up without an answer since the last answer
     const std::size_t answers = answers_;
     const std::size_t cutsAfter = cutsAfter_;
+    unsigned sinceStopCheck = 0;
     for (;;) {
       // Down the path: each new node's first candidate goes in at once while no dead end has
       // been met since the last answer; otherwise the node's candidates go to the general step.
@@ -764,7 +763,9 @@ class Solutions::Search {
         }
       }
       step = Step::advance;
-      if (stopDue()) {
+      // A stop is looked for once every kStopEvery steps, so that a search without answers
+      // still ends soon and the check costs nothing on the straight path.
+      if (++sinceStopCheck == kStopEvery && (sinceStopCheck = 0, stop_.stop_requested())) {
         phase_ = Phase::done;
         depth_ = 0;
         return std::nullopt;
@@ -774,10 +775,7 @@ class Solutions::Search {
         unplace(level);
         level.value = 0;
       }
-      // This level's value changes: what was known of the path below it no longer holds.
-      maskDepth_ = std::min(maskDepth_, depth - 1);
-      completions_.forget(depth - 1);
-      if (depth - 1 < completeDepth_) completeDepth_ = -1;
+      if (guide_) guide_->forget(depth - 1);
       const bool cut = deadEnds >= cutsAfter;
       bool placed = false;
       while (level.remaining != 0) {
@@ -861,7 +859,6 @@ class Solutions::Search {
   Board input_;
   std::stop_token stop_;
   static constexpr unsigned kStopEvery = 4096;
-  unsigned sinceStopCheck_ = 0;
   Phase phase_ = Phase::start;
   bool rootComplete_ = false;
 
@@ -903,19 +900,34 @@ class Solutions::Search {
   static constexpr std::size_t kCheckBudget = 1 << 13;
   static constexpr std::size_t kCheckCap = 4;
   static constexpr std::size_t kChildBudget = 1 << 10;
-  bool guided_ = false;  // an audit was made since the last answer
+  bool guided_ = false;  // an audit was made since the last answer, on a loose board
+  // Some unit lacks more digits than it has empty cells (a clash, a value outside 1..9): the
+  // walk is lost more easily and the audits' checks are weaker there.
+  bool loose_ = false;
+  static constexpr std::size_t kLooseAuditFactor = 16;
   static constexpr int kWitnesses = 64;
-  CompletionSearch completions_;
-  bool completionsReady_ = false;
-  int completeDepth_ = -1;  // node of the path whose completions are all witnesses, if any
-  std::array<CompletionSearch::Grid, kWitnesses> witnesses_;
-  std::uint64_t used_ = 0;
-  int nextSlot_ = 0;
-  // per cell and digit the witnesses holding that digit there
-  std::array<std::array<std::uint64_t, 9>, kCells> with_{};
-  // per node of the path the witnesses that extend it; known down to maskDepth_
-  std::array<std::uint64_t, kCells + 1> witnessMask_{};
-  int maskDepth_ = 0;
+  // The free-order search and its witnesses, made at the first audit: most boards never need
+  // them.
+  struct Guide {
+    CompletionSearch completions;
+    int completeDepth = -1;  // node of the path whose completions are all witnesses, if any
+    std::array<CompletionSearch::Grid, kWitnesses> witnesses;
+    std::uint64_t used = 0;
+    int nextSlot = 0;
+    // per cell and digit the witnesses holding that digit there
+    std::array<std::array<std::uint64_t, 9>, kCells> with{};
+    // per node of the path the witnesses that extend it; known down to maskDepth
+    std::array<std::uint64_t, kCells + 1> witnessMask{};
+    int maskDepth = 0;
+
+    // Level `step` of the path changes: what was known below it no longer holds.
+    void forget(int step) {
+      maskDepth = std::min(maskDepth, step);
+      if (step < completeDepth) completeDepth = -1;
+      completions.forget(step);
+    }
+  };
+  std::unique_ptr<Guide> guide_;
   std::size_t auditMin_;
   std::size_t auditMax_;
   std::size_t auditAfter_;  // tries without an answer before an audit; grows while audits find
