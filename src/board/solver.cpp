@@ -9,6 +9,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace board {
@@ -287,8 +288,12 @@ class Solutions::Search {
     }
     loose_ = tight_ != (1U << kUnits) - 1;
     // Sparse boards of that kind hold answers almost everywhere: the walk meets dead ends there
-    // long before it is lost, so audits wait longer.
-    if (loose_) auditAfter_ = auditMin_ = std::min(auditMin_ * kLooseAuditFactor, auditMax_);
+    // long before it is lost, and narrowing, without hidden singles in such units, cuts little;
+    // so both wait longer.
+    if (loose_) {
+      auditAfter_ = auditMin_ = std::min(scaled(auditMin_, kLooseAuditFactor), auditMax_);
+      cutsAfter_ = scaled(cutsAfter_, kLooseCutsFactor);
+    }
     Propagation prop(root, *this);
     for (int p = 0; p < kCells; ++p) {
       if (!rootEmpty_.test(p)) continue;
@@ -905,6 +910,12 @@ class Solutions::Search {
   // walk is lost more easily and the audits' checks are weaker there.
   bool loose_ = false;
   static constexpr std::size_t kLooseAuditFactor = 16;
+  static constexpr std::size_t kLooseCutsFactor = 64;
+  static constexpr std::size_t scaled(std::size_t n, std::size_t factor) {
+    return n > std::numeric_limits<std::size_t>::max() / factor
+               ? std::numeric_limits<std::size_t>::max()
+               : n * factor;
+  }
   static constexpr int kWitnesses = 64;
   // The free-order search and its witnesses, made at the first audit: most boards never need
   // them.
