@@ -603,7 +603,7 @@ class Solutions::Search {
 
   // Whether the child of node l with `bit` at its cell has a completion, by a search when the
   // witnesses do not tell.
-  [[gnu::noinline]] Known checkChild(int l, std::uint16_t bit) {
+  Known checkChild(int l, std::uint16_t bit) {
     const Known known = knownChild(l, bit);
     if (known != Known::unknown) return known;
     if (!startAt(l) || !guide_->completions.fix(levels_[l].cell, std::countr_zero(bit)))
@@ -612,7 +612,7 @@ class Solutions::Search {
   }
 
   // What is known of the child of node l with `bit` at its cell.
-  [[gnu::noinline]] Known knownChild(int l, std::uint16_t bit) {
+  Known knownChild(int l, std::uint16_t bit) {
     if (!guide_) return Known::unknown;
     const int v = std::countr_zero(bit);
     if ((witnessesAt(l) & guide_->with[levels_[l].cell][v]) != 0) return Known::some;
@@ -787,18 +787,11 @@ class Solutions::Search {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work;
-        // Once an audit was needed since the last answer, the walk is lost in dead subtrees:
-        // it then enters only children with a completion below them, as far as a search can tell.
-        const Known known = !cut      ? Known::unknown
-                            : guided_ ? checkChild(depth - 1, bit)
-                                      : knownChild(depth - 1, bit);
-        if (known == Known::none) continue;
-        if (!cut || known == Known::some || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
-          // No dead end seen lately, so narrowing would not pay, a completion is known below,
-          // or the cell is settled already: the child keeps this domain, which still holds every
-          // completion of it.
+        if (!cut || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
+          // No dead end seen lately, so narrowing would not pay, or the cell is settled
+          // already: the child keeps this domain, which still holds every completion of it.
           level.childDom = level.dom;
-        } else if (!narrowChild(depth - 1, bit)) {
+        } else if (!enterChild(depth - 1, bit)) {
           continue;
         }
         put<P>(sets<P>(depth - 1), depth, level, level.cell, bit);
@@ -823,6 +816,19 @@ class Solutions::Search {
         return std::nullopt;
       }
     }
+  }
+
+  // Whether the walk enters the child of level l with `bit` at its cell, and with which domains.
+  // Once an audit was needed since the last answer (on a loose board), the walk is lost in dead
+  // subtrees: it then enters only children with a completion below them, as far as a search can
+  // tell. A child with a known completion keeps the level's domains, which hold every completion
+  // of it; others are narrowed.
+  [[gnu::noinline]] bool enterChild(int l, std::uint16_t bit) {
+    const Known known = guided_ ? checkChild(l, bit) : knownChild(l, bit);
+    if (known == Known::none) return false;
+    if (known == Known::unknown) return narrowChild(l, bit);
+    levels_[l].childDom = levels_[l].dom;
+    return true;
   }
 
   // Places `bit` at `cell`, the cell of the node at depth - 1, and returns the child's sets.
