@@ -111,7 +111,7 @@ bool CompletionSearch::startAt(int depth, Fixed&& fixed) {
     if (!pathOk_[k]) continue;
     values_ = pathValues_;
     const auto [cell, digit] = fixed(k);
-    pathOk_[k + 1] = fixIn(next, cell, digit) && propagate(next, true);
+    pathOk_[k + 1] = fixIn(next, cell, digit) && propagate(next, loose_ != 0);
     (path_[k].open & ~next.open).forEach([&](int c) { pathValues_[c] = values_[c]; });
   }
   start_ = path_[depth];

@@ -659,7 +659,7 @@ class Solutions::Search {
         // Listing the board's completions pays when they are few, as they are where the walk
         // meets dead ends before its first answer.
         startAt(0);
-        searchBelow(0, loose_ ? 1 : CompletionSearch::kMaxFound, kRootBudget, true);
+        searchBelow(0, loose_ ? 1 : kRootCap, kRootBudget, true);
       }
     }
     Level& newest = levels_[depth_ - 1];
@@ -909,7 +909,10 @@ class Solutions::Search {
   // it gives up (the walk then goes on without its verdict); completions a check looks for.
   static constexpr std::size_t kRootBudget = 1 << 16;
   static constexpr std::size_t kCheckBudget = 1 << 13;
-  static constexpr std::size_t kCheckCap = 4;
+  static constexpr std::size_t kCheckCap = 1;
+  // Completions the first audit lists: enough for puzzles with one or a few, where the list then
+  // guides the whole walk; few enough to cost little where there are many.
+  static constexpr std::size_t kRootCap = 8;
   static constexpr std::size_t kChildBudget = 1 << 10;
   bool guided_ = false;  // an audit was made since the last answer, on a loose board
   // Some unit lacks more digits than it has empty cells (a clash, a value outside 1..9): the
