@@ -622,6 +622,8 @@ class Solutions::Search {
   // Keeps a completion found below node `depth`, in place of the oldest one when all slots are
   // taken.
   void keepWitness(const CompletionSearch::Grid& grid, int depth) {
+    // While a node's completions are all kept, none of them may make room for another.
+    if (guide_->completeDepth >= 0) return;
     const int slot = guide_->nextSlot;
     guide_->nextSlot = (guide_->nextSlot + 1) % kWitnesses;
     const std::uint64_t bit = std::uint64_t{1} << slot;
