@@ -1,5 +1,6 @@
 #include "board/completion_search.hpp"
 
+#include <algorithm>
 #include <bit>
 
 namespace board {
@@ -15,34 +16,48 @@ namespace {
 
 constexpr std::uint32_t kAllUnits = (1U << cells::kUnits) - 1;
 
-int countIn(const CellSet& s) { return std::popcount(s.w[0]) + std::popcount(s.w[1]); }
+// Bit counts without relying on a popcount instruction, which the build does not assume.
+int bitCount(std::uint64_t x) {
+  x = x - ((x >> 1) & 0x5555555555555555);
+  x = (x & 0x3333333333333333) + ((x >> 2) & 0x3333333333333333);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((x * 0x0101010101010101) >> 56);
+}
+
+int countIn(const CellSet& s) { return bitCount(s.w[0]) + bitCount(s.w[1]); }
 
 }  // namespace
 
-bool CompletionSearch::setRoot(const std::array<std::uint16_t, kCells>& allowed, CellSet open,
-                               const std::array<std::uint32_t, 9>& needed) {
+bool CompletionSearch::setRoot(const Root& root) {
+  State& root_ = path_[0];
   root_ = State{};
-  root_.open = open;
+  root_.open = root.open;
   values_.fill(0);
-  open.forEach([&](int c) {
+  root.open.forEach([&](int c) {
     for (int d = 0; d < 9; ++d)
-      if ((allowed[c] >> d & 1U) != 0) root_.cand[d].flip(c);
+      if ((root.allowed[c] >> d & 1U) != 0) root_.cand[d].flip(c);
   });
   loose_ = 0;
   for (int u = 0; u < cells::kUnits; ++u) {
     bool needsAny = false;
-    for (int d = 0; d < 9; ++d) needsAny = needsAny || (needed[d] >> u & 1U) != 0;
-    if (!needsAny && !(open & kUnitSets[u]).empty()) loose_ |= 1U << u;
+    for (int d = 0; d < 9; ++d) needsAny = needsAny || (root.needed[d] >> u & 1U) != 0;
+    if (!needsAny && !(root.open & kUnitSets[u]).empty()) loose_ |= 1U << u;
   }
-  root_.need = needed;
+  root_.need = root.needed;
+  root_.has = root.held;
+  clashed_ = root.clashed;
   root_.dirty.fill(kAllUnits);
-  return propagate(root_);
+  root_.touched = 0x1FF;
+  pathDepth_ = 0;
+  pathOk_[0] = propagate(root_, true);
+  pathValues_ = values_;
+  return pathOk_[0];
 }
 
-bool CompletionSearch::fix(int cell, int digit) {
-  if (!start_.open.test(cell)) return values_[cell] == digit + 1;
-  if (!start_.cand[digit].test(cell)) return false;
-  place(start_, cell, digit);
+bool CompletionSearch::fixIn(State& s, int cell, int digit) {
+  if (!s.open.test(cell)) return values_[cell] == digit + 1;
+  if (!s.cand[digit].test(cell)) return false;
+  place(s, cell, digit);
   return true;
 }
 
@@ -56,6 +71,7 @@ bool CompletionSearch::narrow(int cell, std::uint16_t digits) {
     } else {
       start_.cand[d].flip(cell);
       start_.dirty[d] |= unitsOf(cell);
+      start_.touched = static_cast<std::uint16_t>(start_.touched | 1U << d);
     }
   }
   return any;
@@ -66,11 +82,14 @@ inline void CompletionSearch::place(State& s, int cell, int digit) {
   const int half = cell >> 6;
   const int shift = cell & 63;
   const std::uint32_t units = unitsOf(cell);
+  std::uint16_t touched = static_cast<std::uint16_t>(1U << digit);
   for (int d = 0; d < 9; ++d) {
     const std::uint64_t had = (s.cand[d].w[half] >> shift) & 1U;
     s.cand[d].w[half] &= ~(had << shift);
     s.dirty[d] |= units & (0U - static_cast<std::uint32_t>(had));
+    touched = static_cast<std::uint16_t>(touched | had << d);
   }
+  s.touched = static_cast<std::uint16_t>(s.touched | touched);
   const CellSet peers = kPeerSets[cell];
   if (!(s.cand[digit] & peers).empty()) {
     s.cand[digit] = s.cand[digit] & ~peers;
@@ -78,12 +97,13 @@ inline void CompletionSearch::place(State& s, int cell, int digit) {
   }
   s.open = s.open ^ kCellBits[cell];
   s.need[digit] &= ~units;
+  s.has[digit] |= units;
   values_[cell] = static_cast<std::uint8_t>(digit + 1);
 }
 
 // Naked singles, then hidden singles in the units that need a digit, until neither finds any.
 // False on a contradiction: a cell without digits, or a needed digit without a place.
-bool CompletionSearch::propagate(State& s) {
+bool CompletionSearch::propagate(State& s, bool withLocked) {
   for (;;) {
     CellSet one{};
     CellSet two{};
@@ -123,43 +143,178 @@ bool CompletionSearch::propagate(State& s) {
         }
       }
     }
-    if (!placed) return loose_ == 0 || roomInLooseUnits(s);
+    if (placed) continue;
+    if (!withLocked) return true;
+    // Only digits whose places changed since the last look can yield more.
+    const std::uint16_t digits = s.touched;
+    s.touched = 0;
+    bool narrowed = false;
+    if (!lockedDigits(s, digits, narrowed)) return false;
+    if (narrowed) continue;
+    if (loose_ == 0) return true;
+    bool tightened = false;
+    if (!roomInLooseUnits(s, tightened) || !countInBands(s, digits, tightened)) return false;
+    if (!tightened) return true;
   }
 }
 
-// A unit that needs no particular digit still needs as many distinct digits as open cells.
-bool CompletionSearch::roomInLooseUnits(const State& s) const {
-  for (std::uint32_t units = loose_; units != 0; units &= units - 1) {
-    const CellSet unit = kUnitSets[std::countr_zero(units)];
-    const int open = countIn(s.open & unit);
-    if (open < 2) continue;
-    int digits = 0;
-    for (const CellSet& c : s.cand) digits += (c & unit).empty() ? 0 : 1;
-    if (digits < open) return false;
+// A digit that a unit needs and that has its places there only where it meets another unit (a
+// row or column with an area) leaves the other unit's remaining cells: they all see it.
+bool CompletionSearch::lockedDigits(State& s, std::uint16_t digits, bool& narrowed) const {
+  for (int d = 0; d < 9; ++d) {
+    if ((digits >> d & 1U) == 0) continue;
+    for (std::uint32_t units = s.need[d]; units != 0; units &= units - 1) {
+      const int u = std::countr_zero(units);
+      const CellSet places = s.cand[d] & kUnitSets[u];
+      if (places.empty()) return false;
+      if (places.single()) continue;
+      // The units of the other kind that the unit meets: areas for a line, lines for an area.
+      const auto tryWith = [&](int v) {
+        const CellSet meet = kUnitSets[v] & kUnitSets[u];
+        if (!(places & ~meet).empty()) return;
+        const CellSet rest = s.cand[d] & kUnitSets[v] & ~meet;
+        if (rest.empty()) return;
+        s.cand[d] = s.cand[d] & ~rest;
+        s.dirty[d] = ~0U;
+        s.touched = static_cast<std::uint16_t>(s.touched | 1U << d);
+        narrowed = true;
+      };
+      const int first = places.lowest();
+      if (u < 18) {
+        tryWith(18 + cells::boxOf(first));
+      } else {
+        tryWith(cells::rowOf(first));
+        tryWith(9 + cells::colOf(first));
+      }
+    }
   }
   return true;
 }
 
+// A band (three rows and their three areas) or a stack holds a digit as often by its lines as by
+// its areas, at most once in each. Where the lines must hold it as often as the areas can, every
+// area that can must, and the other way round.
+bool CompletionSearch::countInBands(State& s, std::uint16_t digits, bool& tightened) const {
+  for (int band = 0; band < 6; ++band) {
+    std::array<int, 3> lines{};
+    std::array<int, 3> areas{};
+    for (int k = 0; k < 3; ++k) {
+      const int t = (band % 3) * 3 + k;
+      lines[k] = band < 3 ? t : 9 + t;
+      areas[k] = band < 3 ? 18 + (band % 3) * 3 + k : 18 + k * 3 + band % 3;
+    }
+    const std::uint32_t bandUnits = (1U << lines[0]) | (1U << lines[1]) | (1U << lines[2]) |
+                                    (1U << areas[0]) | (1U << areas[1]) | (1U << areas[2]);
+    for (int d = 0; d < 9; ++d) {
+      if ((digits >> d & 1U) == 0) continue;
+      if ((clashed_[d] & bandUnits) != 0) continue;  // a unit holds it twice: no counting
+      const std::uint32_t must = s.need[d] | s.has[d];
+      std::uint32_t lineCan = 0;
+      std::uint32_t areaCan = 0;
+      int lineMin = 0;
+      int areaMin = 0;
+      for (int k = 0; k < 3; ++k) {
+        const bool lineMust = (must >> lines[k] & 1U) != 0;
+        const bool areaMust = (must >> areas[k] & 1U) != 0;
+        lineMin += lineMust ? 1 : 0;
+        areaMin += areaMust ? 1 : 0;
+        if (lineMust || !(s.cand[d] & kUnitSets[lines[k]]).empty()) lineCan |= 1U << lines[k];
+        if (areaMust || !(s.cand[d] & kUnitSets[areas[k]]).empty()) areaCan |= 1U << areas[k];
+      }
+      const int lineMax = bitCount(lineCan);
+      const int areaMax = bitCount(areaCan);
+      if (lineMin > areaMax || areaMin > lineMax) return false;
+      std::uint32_t more = 0;
+      if (lineMin == areaMax) more |= areaCan & ~must;
+      if (areaMin == lineMax) more |= lineCan & ~must;
+      if (more != 0) {
+        s.need[d] |= more;
+        s.dirty[d] |= more;
+        s.touched = static_cast<std::uint16_t>(s.touched | 1U << d);
+        tightened = true;
+      }
+    }
+  }
+  return true;
+}
+
+// A unit that needs no particular digit still needs as many distinct digits as it has open
+// cells; when it has just as many, it needs each of them.
+bool CompletionSearch::roomInLooseUnits(State& s, bool& tightened) const {
+  for (std::uint32_t units = loose_; units != 0; units &= units - 1) {
+    const int u = std::countr_zero(units);
+    const CellSet unit = kUnitSets[u];
+    const int open = countIn(s.open & unit);
+    if (open == 0) continue;
+    int digits = 0;
+    std::uint16_t present = 0;
+    for (int d = 0; d < 9; ++d) {
+      if ((s.cand[d] & unit).empty()) continue;
+      ++digits;
+      present = static_cast<std::uint16_t>(present | 1U << d);
+    }
+    if (digits < open) return false;
+    if (digits > open) continue;
+    const std::uint32_t bit = 1U << u;
+    for (int d = 0; d < 9; ++d) {
+      if ((present >> d & 1U) == 0 || (s.need[d] & bit) != 0) continue;
+      s.need[d] |= bit;
+      s.dirty[d] |= bit;
+      s.touched = static_cast<std::uint16_t>(s.touched | 1U << d);
+      tightened = true;
+    }
+  }
+  return true;
+}
+
+// A search that finds nothing for long may be lost below an early choice: it starts again in
+// another order with twice the budget, until the whole budget is spent. Any attempt that ends by
+// itself has looked at every completion.
 CompletionSearch::Result CompletionSearch::run(std::size_t cap, std::size_t budget) {
   cap_ = cap < kMaxFound ? cap : kMaxFound;
-  budget_ = budget;
-  nodes_ = 0;
   foundCount_ = 0;
-  ranOut_ = false;
-  states_[0] = start_;
-  const bool finished = cap_ > 0 && search(0);
-  return {foundCount_, finished};
+  if (cap_ == 0) return {};
+  std::size_t spent = 0;
+  std::size_t attempt = kFirstAttempt;
+  shuffled_ = false;
+  for (;;) {
+    budget_ = std::min(attempt, budget - spent);
+    nodes_ = 0;
+    ranOut_ = false;
+    states_[0] = start_;
+    const bool finished = search(0);
+    spent += nodes_;
+    spent_ = spent;
+    if (finished || foundCount_ > 0 || spent >= budget || stop_.stop_requested())
+      return {foundCount_, finished};
+    attempt *= 2;
+    shuffled_ = true;
+  }
+}
+
+// One of the cells of a non-empty set, at random.
+int CompletionSearch::randomCellOf(const CellSet& set) {
+  rng_ ^= rng_ << 13;
+  rng_ ^= rng_ >> 7;
+  rng_ ^= rng_ << 17;
+  const int from = static_cast<int>(rng_ % kCells);
+  const CellSet above = {{from < 64 ? ~std::uint64_t{0} << from : 0,
+                          from < 64 ? ~std::uint64_t{0} : ~std::uint64_t{0} << (from - 64)}};
+  const CellSet pick = set & above;
+  return pick.empty() ? set.lowest() : pick.lowest();
 }
 
 // Returns false once the run has to end: enough found, or the budget spent.
 bool CompletionSearch::search(int depth) {
   State& s = states_[depth];
-  if (!propagate(s)) return true;
+  // Locked digits cost more than they save deep in the search of a board whose units need
+  // every digit they lack; where units need fewer, they refute what singles cannot.
+  if (!propagate(s, depth == 0 || loose_ != 0)) return true;
   if (s.open.empty()) {
     found_[foundCount_++] = values_;
     return foundCount_ < cap_;
   }
-  if (++nodes_ > budget_) {
+  if (++nodes_ > budget_ || ((nodes_ & 1023) == 0 && stop_.stop_requested())) {
     ranOut_ = true;
     return false;
   }
@@ -176,7 +331,7 @@ bool CompletionSearch::search(int depth) {
   const CellSet pairs = two & ~three;
   int cell = -1;
   if (!pairs.empty()) {
-    cell = pairs.lowest();
+    cell = shuffled_ ? randomCellOf(pairs) : pairs.lowest();
   } else {
     int best = 10;
     s.open.forEach([&](int c) {
@@ -203,7 +358,9 @@ bool CompletionSearch::search(int depth) {
       }
     }
   }
-  for (int d = 0; d < 9; ++d) {
+  const int turn = shuffled_ ? static_cast<int>(rng_ % 9) : 0;
+  for (int k = 0; k < 9; ++k) {
+    const int d = (k + turn) % 9;
     if (!s.cand[d].test(cell)) continue;
     states_[depth + 1] = s;
     place(states_[depth + 1], cell, d);

@@ -9,6 +9,8 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 namespace board {
 namespace {
@@ -151,14 +153,6 @@ class Solutions::Search {
         auditAfter_(auditMin_),
         cutsAfter_(tuning.cutsAfter) {}
 
-  // Whether a stop was asked for; checked once every kStopEvery steps of a search, so that a
-  // search without answers still ends soon and the check costs nothing on the straight path.
-  bool stopDue() {
-    if (++sinceStopCheck_ < kStopEvery) return false;
-    sinceStopCheck_ = 0;
-    return stop_.stop_requested();
-  }
-
   std::optional<Board> next() {
     switch (phase_) {
       case Phase::done:
@@ -232,6 +226,7 @@ class Solutions::Search {
           const std::uint16_t bit = static_cast<std::uint16_t>(1U << (v - 1));
           for (const int u : {rowOf(i), 9 + colOf(i), 18 + boxOf(i)}) unitGiven[u] |= bit;
           seen_.add(static_cast<int>(v - 1), kPeerSets[i]);
+          givenAt_[v - 1] = givenAt_[v - 1] | kCellBits[i];
         }
       } else {
         for (int p = 0; p < kCells; ++p) {
@@ -290,6 +285,14 @@ class Solutions::Search {
       const int needed = kDigitCount[missing_[u]];
       if (empties > needed) return false;  // the placed digits of a unit are distinct
       if (empties == needed) tight_ |= 1U << u;
+    }
+    loose_ = tight_ != (1U << kUnits) - 1;
+    // Sparse boards of that kind hold answers almost everywhere: the walk meets dead ends there
+    // long before it is lost, and narrowing, without hidden singles in such units, cuts little;
+    // so both wait longer.
+    if (loose_) {
+      auditAfter_ = auditMin_ = std::min(scaled(auditMin_, kLooseAuditFactor), auditMax_);
+      cutsAfter_ = scaled(cutsAfter_, kLooseCutsFactor);
     }
     Propagation prop(root, *this);
     for (int p = 0; p < kCells; ++p) {
@@ -552,74 +555,91 @@ class Solutions::Search {
   // The free-order search on the board of the root: open cells, the digits their givens leave
   // them, and in the units that must hold every digit they lack, those digits.
   bool setUpCompletions() {
-    std::array<std::uint16_t, kCells> allowed{};
+    CompletionSearch::Root root;
+    root.open = rootEmpty_;
     for (int p = 0; p < kCells; ++p)
-      if (rootEmpty_.test(p)) allowed[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
-    std::array<std::uint32_t, 9> needed{};
+      if (rootEmpty_.test(p))
+        root.allowed[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
     for (int u = 0; u < kUnits; ++u) {
-      if ((tight_ >> u & 1U) == 0) continue;
-      for (int d = 0; d < 9; ++d)
-        if ((missing_[u] >> d & 1U) != 0) needed[d] |= 1U << u;
+      for (int d = 0; d < 9; ++d) {
+        const CellSet at = givenAt_[d] & cells::kUnitSets[u];
+        const std::uint32_t bit = 1U << u;
+        if ((tight_ & bit) != 0 && (missing_[u] >> d & 1U) != 0) root.needed[d] |= bit;
+        if (!at.empty()) root.held[d] |= bit;
+        if (!at.empty() && !at.single()) root.clashed[d] |= bit;
+      }
     }
-    return completions_.setRoot(allowed, rootEmpty_, needed);
+    return guide_->completions.setRoot(root);
   }
 
   // The free-order search starting from node `depth` of the path.
   bool startAt(int depth) {
-    completions_.startFromRoot();
-    for (int k = 0; k < depth; ++k)
-      if (!completions_.fix(levels_[k].cell, levels_[k].value - 1)) return false;
-    return true;
+    return guide_->completions.startAt(
+        depth, [&](int k) { return std::pair<int, int>(levels_[k].cell, levels_[k].value - 1); });
   }
 
-  // Searches below node `depth` (set up by startAt) and keeps what it finds as witnesses.
-  // Returns none, some, or unknown when the search ran out of its budget without a completion.
-  Known searchBelow(int depth, std::size_t cap, std::size_t budget) {
-    const CompletionSearch::Result r = completions_.run(cap, budget);
-    for (std::size_t k = 0; k < r.found; ++k) keepWitness(completions_.found(k), depth);
-    if (r.exhausted && completeDepth_ < 0) completeDepth_ = depth;
+  // Searches below node `depth` (set up by startAt, perhaps narrowed to some of its children:
+  // not `whole`) and keeps what it finds as witnesses. Returns none, some, or unknown when the
+  // search ran out of its budget without a completion.
+  Known searchBelow(int depth, std::size_t cap, std::size_t budget, bool whole) {
+    const CompletionSearch::Result r = guide_->completions.run(cap, budget);
+    for (std::size_t k = 0; k < r.found; ++k) keepWitness(guide_->completions.found(k), depth);
+    if (whole && r.exhausted && guide_->completeDepth < 0) guide_->completeDepth = depth;
     if (r.found > 0) return Known::some;
     return r.exhausted ? Known::none : Known::unknown;
   }
 
   // The witnesses that extend node `depth` of the path.
   std::uint64_t witnessesAt(int depth) {
-    for (std::size_t k = static_cast<std::size_t>(maskDepth_); k < static_cast<std::size_t>(depth);
-         ++k) {
+    for (std::size_t k = static_cast<std::size_t>(guide_->maskDepth);
+         k < static_cast<std::size_t>(depth); ++k) {
       const Level& level = levels_[k];
-      witnessMask_[k + 1] = witnessMask_[k] & with_[level.cell][level.value - 1];
+      guide_->witnessMask[k + 1] =
+          guide_->witnessMask[k] & guide_->with[level.cell][level.value - 1];
     }
-    maskDepth_ = std::max(maskDepth_, depth);
-    return witnessMask_[depth];
+    guide_->maskDepth = std::max(guide_->maskDepth, depth);
+    return guide_->witnessMask[depth];
+  }
+
+  // Whether the child of node l with `bit` at its cell has a completion, by a search when the
+  // witnesses do not tell.
+  Known checkChild(int l, std::uint16_t bit) {
+    const Known known = knownChild(l, bit);
+    if (known != Known::unknown) return known;
+    if (!startAt(l) || !guide_->completions.fix(levels_[l].cell, std::countr_zero(bit)))
+      return Known::none;
+    return searchBelow(l, 1, kChildBudget, false);
   }
 
   // What is known of the child of node l with `bit` at its cell.
   Known knownChild(int l, std::uint16_t bit) {
-    if (!completionsReady_) return Known::unknown;
+    if (!guide_) return Known::unknown;
     const int v = std::countr_zero(bit);
-    if ((witnessesAt(l) & with_[levels_[l].cell][v]) != 0) return Known::some;
-    return completeDepth_ >= 0 && completeDepth_ <= l ? Known::none : Known::unknown;
+    if ((witnessesAt(l) & guide_->with[levels_[l].cell][v]) != 0) return Known::some;
+    return guide_->completeDepth >= 0 && guide_->completeDepth <= l ? Known::none : Known::unknown;
   }
 
   // Keeps a completion found below node `depth`, in place of the oldest one when all slots are
   // taken.
   void keepWitness(const CompletionSearch::Grid& grid, int depth) {
-    const int slot = nextSlot_;
-    nextSlot_ = (nextSlot_ + 1) % kWitnesses;
+    // While a node's completions are all kept, none of them may make room for another.
+    if (guide_->completeDepth >= 0) return;
+    const int slot = guide_->nextSlot;
+    guide_->nextSlot = (guide_->nextSlot + 1) % kWitnesses;
     const std::uint64_t bit = std::uint64_t{1} << slot;
-    CompletionSearch::Grid& kept = witnesses_[slot];
-    if ((used_ & bit) != 0) {
-      rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] &= ~bit; });
-      for (int k = 0; k <= maskDepth_; ++k) witnessMask_[k] &= ~bit;
+    CompletionSearch::Grid& kept = guide_->witnesses[slot];
+    if ((guide_->used & bit) != 0) {
+      rootEmpty_.forEach([&](int c) { guide_->with[c][kept[c] - 1] &= ~bit; });
+      for (int k = 0; k <= guide_->maskDepth; ++k) guide_->witnessMask[k] &= ~bit;
     }
-    used_ |= bit;
+    guide_->used |= bit;
     kept = grid;
-    rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] |= bit; });
+    rootEmpty_.forEach([&](int c) { guide_->with[c][kept[c] - 1] |= bit; });
     // It extends the path down to `depth`, and maybe further.
     witnessesAt(depth);
-    for (int k = 0; k <= depth; ++k) witnessMask_[k] |= bit;
-    for (int k = depth; k < maskDepth_ && kept[levels_[k].cell] == levels_[k].value; ++k)
-      witnessMask_[k + 1] |= bit;
+    for (int k = 0; k <= depth; ++k) guide_->witnessMask[k] |= bit;
+    for (int k = depth; k < guide_->maskDepth && kept[levels_[k].cell] == levels_[k].value; ++k)
+      guide_->witnessMask[k + 1] |= bit;
   }
 
   // Called when much work has passed without an answer. What is left of the search is the
@@ -631,22 +651,24 @@ class Solutions::Search {
   enum class Audit { keep, cut };
 
   Audit audit() {
-    if (!completionsReady_) {
-      completionsReady_ = true;
+    guided_ = loose_;
+    if (!guide_) {
+      guide_ = std::make_unique_for_overwrite<Guide>();
+      guide_->completions.stopOn(stop_);
       if (!setUpCompletions()) {
-        completeDepth_ = 0;  // no completion at all: the witnesses, none, say so everywhere
+        guide_->completeDepth = 0;  // no completion at all: the witnesses, none, say so everywhere
       } else if (answers_ == 0) {
         // Listing the board's completions pays when they are few, as they are where the walk
         // meets dead ends before its first answer.
-        completions_.startFromRoot();
-        searchBelow(0, CompletionSearch::kMaxFound, kRootBudget);
+        startAt(0);
+        searchBelow(0, loose_ ? 1 : kRootCap, kRootBudget, true);
       }
     }
     Level& newest = levels_[depth_ - 1];
     if (!newest.audited) {
       Known known = knownChild(depth_ - 1, digitBit(newest.value));
       if (known == Known::unknown)
-        known = startAt(depth_) ? searchBelow(depth_, kCheckCap, kCheckBudget) : Known::none;
+        known = startAt(depth_) ? searchBelow(depth_, kCheckCap, kCheckBudget, true) : Known::none;
       if (known == Known::none) {
         auditAfter_ = std::max(auditAfter_ / 2, auditMin_);
         return Audit::cut;
@@ -662,16 +684,14 @@ class Solutions::Search {
       if (level.restAudited) break;
       std::uint64_t ahead = 0;
       for (std::uint16_t r = level.remaining; r != 0; r &= r - 1)
-        ahead |= with_[level.cell][std::countr_zero(r)];
-      Known known = (witnessesAt(l) & ahead) != 0                ? Known::some
-                    : completeDepth_ >= 0 && completeDepth_ <= l ? Known::none
-                                                                 : Known::unknown;
+        ahead |= guide_->with[level.cell][std::countr_zero(r)];
+      Known known = (witnessesAt(l) & ahead) != 0                              ? Known::some
+                    : guide_->completeDepth >= 0 && guide_->completeDepth <= l ? Known::none
+                                                                               : Known::unknown;
       if (known == Known::unknown) {
-        known = startAt(l) && completions_.narrow(level.cell, level.remaining)
-                    ? searchBelow(l, 1, kCheckBudget)
+        known = startAt(l) && guide_->completions.narrow(level.cell, level.remaining)
+                    ? searchBelow(l, 1, kCheckBudget, false)
                     : Known::none;
-        // A search over part of the node's children lists not all completions of the node.
-        if (completeDepth_ == l) completeDepth_ = -1;
       }
       if (known != Known::none) {
         level.restAudited = known == Known::some;
@@ -712,6 +732,7 @@ class Solutions::Search {
     std::size_t deadEnds = 0;  // nodes given up without an answer since the last answer
     const std::size_t answers = answers_;
     const std::size_t cutsAfter = cutsAfter_;
+    unsigned sinceStopCheck = 0;
     for (;;) {
       // Down the path: each new node's first candidate goes in at once while no dead end has
       // been met since the last answer; otherwise the node's candidates go to the general step.
@@ -722,6 +743,7 @@ class Solutions::Search {
             phase_ = Phase::answered;
             depth_ = depth;
             ++answers_;
+            guided_ = false;
             return answer();
           }
           Level& level = levels_[depth];
@@ -748,7 +770,9 @@ class Solutions::Search {
         }
       }
       step = Step::advance;
-      if (stopDue()) {
+      // A stop is looked for once every kStopEvery steps, so that a search without answers
+      // still ends soon and the check costs nothing on the straight path.
+      if (++sinceStopCheck == kStopEvery && (sinceStopCheck = 0, stop_.stop_requested())) {
         phase_ = Phase::done;
         depth_ = 0;
         return std::nullopt;
@@ -758,23 +782,18 @@ class Solutions::Search {
         unplace(level);
         level.value = 0;
       }
-      // This level's value changes: what was known of the path below it no longer holds.
-      maskDepth_ = std::min(maskDepth_, depth - 1);
-      if (depth - 1 < completeDepth_) completeDepth_ = -1;
+      if (guide_) guide_->forget(depth - 1);
       const bool cut = deadEnds >= cutsAfter;
       bool placed = false;
       while (level.remaining != 0) {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work;
-        const Known known = cut ? knownChild(depth - 1, bit) : Known::unknown;
-        if (known == Known::none) continue;
-        if (!cut || known == Known::some || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
-          // No dead end seen lately, so narrowing would not pay, a completion is known below,
-          // or the cell is settled already: the child keeps this domain, which still holds every
-          // completion of it.
+        if (!cut || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
+          // No dead end seen lately, so narrowing would not pay, or the cell is settled
+          // already: the child keeps this domain, which still holds every completion of it.
           level.childDom = level.dom;
-        } else if (!narrowChild(depth - 1, bit)) {
+        } else if (!enterChild(depth - 1, bit)) {
           continue;
         }
         put<P>(sets<P>(depth - 1), depth, level, level.cell, bit);
@@ -799,6 +818,19 @@ class Solutions::Search {
         return std::nullopt;
       }
     }
+  }
+
+  // Whether the walk enters the child of level l with `bit` at its cell, and with which domains.
+  // Once an audit was needed since the last answer (on a loose board), the walk is lost in dead
+  // subtrees: it then enters only children with a completion below them, as far as a search can
+  // tell. A child with a known completion keeps the level's domains, which hold every completion
+  // of it; others are narrowed.
+  [[gnu::noinline]] bool enterChild(int l, std::uint16_t bit) {
+    const Known known = guided_ ? checkChild(l, bit) : knownChild(l, bit);
+    if (known == Known::none) return false;
+    if (known == Known::unknown) return narrowChild(l, bit);
+    levels_[l].childDom = levels_[l].dom;
+    return true;
   }
 
   // Places `bit` at `cell`, the cell of the node at depth - 1, and returns the child's sets.
@@ -840,7 +872,6 @@ class Solutions::Search {
   Board input_;
   std::stop_token stop_;
   static constexpr unsigned kStopEvery = 4096;
-  unsigned sinceStopCheck_ = 0;
   Phase phase_ = Phase::start;
   bool rootComplete_ = false;
 
@@ -849,6 +880,7 @@ class Solutions::Search {
   std::array<std::uint16_t, kUnits> missing_{};
   std::uint32_t tight_ = 0;
   CellSet rootEmpty_{};
+  std::array<CellSet, 9> givenAt_{};  // per digit the positions given it
 
   // Exact view of each node on the path: the empty cells and their counts (the digit sets are
   // kept for the end of the path only, in seen_).
@@ -879,19 +911,45 @@ class Solutions::Search {
   // it gives up (the walk then goes on without its verdict); completions a check looks for.
   static constexpr std::size_t kRootBudget = 1 << 16;
   static constexpr std::size_t kCheckBudget = 1 << 13;
-  static constexpr std::size_t kCheckCap = 4;
+  static constexpr std::size_t kCheckCap = 1;
+  // Completions the first audit lists: enough for puzzles with one or a few, where the list then
+  // guides the whole walk; few enough to cost little where there are many.
+  static constexpr std::size_t kRootCap = 8;
+  static constexpr std::size_t kChildBudget = 1 << 10;
+  bool guided_ = false;  // an audit was made since the last answer, on a loose board
+  // Some unit lacks more digits than it has empty cells (a clash, a value outside 1..9): the
+  // walk is lost more easily and the audits' checks are weaker there.
+  bool loose_ = false;
+  static constexpr std::size_t kLooseAuditFactor = 16;
+  static constexpr std::size_t kLooseCutsFactor = 64;
+  static constexpr std::size_t scaled(std::size_t n, std::size_t factor) {
+    return n > std::numeric_limits<std::size_t>::max() / factor
+               ? std::numeric_limits<std::size_t>::max()
+               : n * factor;
+  }
   static constexpr int kWitnesses = 64;
-  CompletionSearch completions_;
-  bool completionsReady_ = false;
-  int completeDepth_ = -1;  // node of the path whose completions are all witnesses, if any
-  std::array<CompletionSearch::Grid, kWitnesses> witnesses_;
-  std::uint64_t used_ = 0;
-  int nextSlot_ = 0;
-  // per cell and digit the witnesses holding that digit there
-  std::array<std::array<std::uint64_t, 9>, kCells> with_{};
-  // per node of the path the witnesses that extend it; known down to maskDepth_
-  std::array<std::uint64_t, kCells + 1> witnessMask_{};
-  int maskDepth_ = 0;
+  // The free-order search and its witnesses, made at the first audit: most boards never need
+  // them.
+  struct Guide {
+    CompletionSearch completions;
+    int completeDepth = -1;  // node of the path whose completions are all witnesses, if any
+    std::array<CompletionSearch::Grid, kWitnesses> witnesses;
+    std::uint64_t used = 0;
+    int nextSlot = 0;
+    // per cell and digit the witnesses holding that digit there
+    std::array<std::array<std::uint64_t, 9>, kCells> with{};
+    // per node of the path the witnesses that extend it; known down to maskDepth
+    std::array<std::uint64_t, kCells + 1> witnessMask{};
+    int maskDepth = 0;
+
+    // Level `step` of the path changes: what was known below it no longer holds.
+    void forget(int step) {
+      maskDepth = std::min(maskDepth, step);
+      if (step < completeDepth) completeDepth = -1;
+      completions.forget(step);
+    }
+  };
+  std::unique_ptr<Guide> guide_;
   std::size_t auditMin_;
   std::size_t auditMax_;
   std::size_t auditAfter_;  // tries without an answer before an audit; grows while audits find

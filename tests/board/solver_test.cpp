@@ -2,6 +2,7 @@
 
 #include "board/geometry.hpp"
 #include "board_builders.hpp"
+#include "random_boards.hpp"
 #include "reference_solver.hpp"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ namespace {
 using testing::boardFromLine;
 using testing::boardOf;
 using testing::gridValues;
+using testing::RandomBoards;
 
 constexpr Int kMin = std::numeric_limits<Int>::min();
 constexpr Int kMax = std::numeric_limits<Int>::max();
@@ -227,71 +229,6 @@ TEST(ConvertBoardToCellMap, LaterCellWins) {
 
 // --- the fast search against the plain one, answer by answer ---------------------------------
 
-class RandomBoards {
- public:
-  explicit RandomBoards(std::uint64_t seed) : rng_(seed) {}
-
-  std::uint64_t below(std::uint64_t n) { return rng_() % n; }
-
-  // A random solved grid: a fixed pattern with its digits, rows, bands, columns and stacks
-  // shuffled, maybe transposed.
-  std::array<Int, 81> solvedGrid() {
-    std::array<int, 9> digits{}, rows{}, cols{};
-    std::iota(digits.begin(), digits.end(), 1);
-    shuffle(digits);
-    const auto lines = [&](std::array<int, 9>& out) {
-      std::array<int, 3> bands{0, 1, 2};
-      shuffle(bands);
-      for (int b = 0; b < 3; ++b) {
-        std::array<int, 3> inner{0, 1, 2};
-        shuffle(inner);
-        for (int k = 0; k < 3; ++k)
-          out[static_cast<std::size_t>(b * 3 + k)] = bands[b] * 3 + inner[k];
-      }
-    };
-    lines(rows);
-    lines(cols);
-    const bool transpose = below(2) == 1;
-    std::array<Int, 81> grid{};
-    for (int r = 0; r < 9; ++r)
-      for (int c = 0; c < 9; ++c) {
-        const int rr = transpose ? cols[c] : rows[r];
-        const int cc = transpose ? rows[r] : cols[c];
-        grid[static_cast<std::size_t>(r * 9 + c)] =
-            digits[static_cast<std::size_t>((rr * 3 + rr / 3 + cc) % 9)];
-      }
-    return grid;
-  }
-
-  // `count` givens of a solved grid, in position order.
-  Board givens(std::size_t count) {
-    const std::array<Int, 81> grid = solvedGrid();
-    std::array<int, 81> order{};
-    std::iota(order.begin(), order.end(), 0);
-    shuffle(order);
-    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count));
-    std::vector<Cell> cells;
-    for (std::size_t k = 0; k < count; ++k) {
-      const int i = order[k];
-      cells.emplace_back(CellPos(i / 9, i % 9), CellVal(grid[static_cast<std::size_t>(i)]));
-    }
-    return Board(std::move(cells));
-  }
-
-  Int oddValue() {
-    static constexpr std::array<Int, 8> odd{0, -1, 10, 11, -7, kMin, kMax, 1000};
-    return odd[below(odd.size())];
-  }
-
-  template <typename A>
-  void shuffle(A& a) {
-    for (std::size_t i = a.size(); i > 1; --i) std::swap(a[i - 1], a[below(i)]);
-  }
-
- private:
-  std::mt19937_64 rng_;
-};
-
 std::vector<Board> take(const Board& input, std::size_t limit, SearchTuning tuning) {
   Solutions solutions(input, tuning);
   std::vector<Board> out;
@@ -396,6 +333,28 @@ TEST(SudokuSolveAgainstReference, WithValuesOutsideOneToNine) {
   expectSameAsReference(boardOf({{0, 5, 0}, {5, 0, 0}, {1, 1, 0}, {8, 8, -3}}), 8, "zeros");
   expectSameAsReference(boardOf({{0, 5, kMin}, {5, 0, kMax}, {1, 1, kMin}, {2, 2, 10}}), 8,
                         "extremes");
+}
+
+TEST(SudokuSolveAgainstReference, SparseBoardsWithValuesOutsideOneToNine) {
+  // Few givens, units without every digit: the walk gets lost in dead subtrees here, and the
+  // completion checks that then guide it must not drop an answer. A clash added to some of them
+  // (a given's value on a peer) leaves a unit holding a digit twice.
+  RandomBoards gen(31337);
+  for (int round = 0; round < 120; ++round) {
+    Board b = gen.sparseWithOddValues(3, 12);
+    if (round % 3 == 2) {
+      const auto [pos, val] = b.unBoard[gen.below(b.unBoard.size())].unCell;
+      const Int r = pos.unCellPos.first;
+      const Int c = pos.unCellPos.second;
+      const CellPos peer = gen.below(2) == 0
+                               ? CellPos(r, (c + 1 + static_cast<Int>(gen.below(8))) % 9)
+                               : CellPos((r + 1 + static_cast<Int>(gen.below(8))) % 9, c);
+      const bool held = std::any_of(b.unBoard.begin(), b.unBoard.end(),
+                                    [&](const Cell& cell) { return cell.unCell.first == peer; });
+      if (!held) b.unBoard.push_back(Cell(peer, val));
+    }
+    expectSameAsReference(b, 12, describe("sparse", 31337, round));
+  }
 }
 
 TEST(SudokuSolveAgainstReference, ChangedCellsInRandomOrder) {
