@@ -52,19 +52,14 @@ void expectBoardFileShape(const std::string& text) {
     return (c >= '0' && c <= '9') || c == '-' || c == ',' || c == ' ' || c == '\n';
   });
   if (!ascii) fuzz::fail("the written text holds other characters than a board file's");
-  if (std::count(text.begin(), text.end(), '\n') != 8)
-    fuzz::fail("the written text is not 9 lines");
-  if (std::count(text.begin(), text.end(), ',') != 72) fuzz::fail("a written line is not 9 fields");
-  std::size_t lineStart = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != '\n') continue;
-    const std::string_view line(text.data() + lineStart, i - lineStart);
-    if (std::count(line.begin(), line.end(), ',') != 8)
-      fuzz::fail("a written line is not 9 fields");
-    if (line.find(",,") != std::string_view::npos || line.front() == ',' || line.back() == ',') {
-      fuzz::fail("a written field is empty");
+  const std::vector<std::string> lines = piecesOf(text, '\n');
+  if (lines.size() != 9) fuzz::fail("the written text is not 9 lines");
+  for (const std::string& line : lines) {
+    const std::vector<std::string> fields = piecesOf(line, ',');
+    if (fields.size() != 9) fuzz::fail("a written line is not 9 fields");
+    for (const std::string& field : fields) {
+      if (field.empty()) fuzz::fail("a written field is empty");
     }
-    lineStart = i + 1;
   }
 }
 
