@@ -50,7 +50,7 @@ fuzz: build-fuzz
 fuzz-test: build-fuzz
 	@tests/fuzz/run.sh 20
 
-test: unit-test e2e-test fuzz-test
+test: unit-test fuzz-test e2e-test
 
 bench: test-deps build
 	scripts/run-benchmarks.sh

@@ -2,6 +2,9 @@
 // batch encoding and a simulated browser included).
 #include "board/geometry.hpp"
 #include "gui/headless.hpp"
+#include "gui/page.hpp"
+#include "gui/protocol.hpp"
+#include "gui/window_driver.hpp"
 #include "ui/grid/refresh_cell_view.hpp"
 #include "ui/shell/cell_size_scales.hpp"
 #include "ui/shell/refs.hpp"
@@ -11,6 +14,7 @@
 #include <malloc.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,6 +55,56 @@ void BM_WindowMemory(benchmark::State& state) {
   state.counters["heapBytesPerWindow"] = perWindow;
 }
 BENCHMARK(BM_WindowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The server's side of a window alone (no simulated browser): the set-up with its board and
+// the encoding of the first batch, as a connecting browser costs the server.
+std::unique_ptr<gui::WindowDriver> serverWindow(std::size_t& firstMessageBytes) {
+  auto driver = std::make_unique<gui::WindowDriver>(
+      gui::WindowDriver::Transport{
+          [&firstMessageBytes](std::string message, std::function<void()> onSent) {
+            if (firstMessageBytes == 0) firstMessageBytes = message.size();
+            onSent();
+          },
+          [](std::string_view) {}},
+      ui::setup);
+  driver->start();
+  driver->receive(gui::protocol::encodeAck(1));
+  return driver;
+}
+
+void BM_ServerWindowSetup(benchmark::State& state) {
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    auto driver = serverWindow(bytes);
+    benchmark::DoNotOptimize(driver);
+  }
+  state.counters["firstMessageBytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_ServerWindowSetup)->Unit(benchmark::kMillisecond);
+
+// Heap held per window by the server over 50 windows, and what one page model holds.
+void BM_ServerWindowMemory(benchmark::State& state) {
+  double perWindow = 0;
+  std::size_t elements = 0, strings = 0, lists = 0;
+  for (auto _ : state) {
+    const std::size_t before = mallinfo2().uordblks;
+    std::vector<std::unique_ptr<gui::WindowDriver>> windows;
+    std::size_t bytes = 0;
+    for (int i = 0; i < 50; ++i) windows.push_back(serverWindow(bytes));
+    perWindow = static_cast<double>(mallinfo2().uordblks - before) / 50;
+    const gui::Page& page = windows.front()->window().page();
+    elements = page.liveElements();
+    strings = page.distinctStrings();
+    lists = page.distinctPairLists();
+  }
+  state.counters["heapBytesPerWindow"] = perWindow;
+  state.counters["heapBytesPerElement"] = perWindow / static_cast<double>(elements);
+  state.counters["elements"] = static_cast<double>(elements);
+  state.counters["distinctStrings"] = static_cast<double>(strings);
+  state.counters["distinctStyleAndAttributeLists"] = static_cast<double>(lists);
+}
+BENCHMARK(BM_ServerWindowMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The candidate label of `digit` in the cell at flat index k, found through the page.
 gui::Element candidate(const gui::HeadlessWindow& w, std::size_t k, int digit) {

@@ -1,5 +1,7 @@
 #include "board/solver.hpp"
 
+#include "board/cell_set.hpp"
+#include "board/completion_search.hpp"
 #include "board/geometry.hpp"
 #include "board/rules.hpp"
 
@@ -11,14 +13,17 @@
 namespace board {
 namespace {
 
-constexpr int kCells = 81;
-constexpr int kUnits = 27;
+using cells::boxOf;
+using cells::CellSet;
+using cells::colOf;
+using cells::kCellBits;
+using cells::kCells;
+using cells::kPeerSets;
+using cells::kUnits;
+using cells::rowOf;
+
 constexpr std::uint16_t kAllDigits = 0x1FF;
 constexpr std::uint16_t kOpen = 0x8000;  // in a domain: the cell's digit is not settled yet
-
-constexpr int rowOf(int i) { return i / 9; }
-constexpr int colOf(int i) { return i % 9; }
-constexpr int boxOf(int i) { return (i / 27) * 3 + (i % 9) / 3; }
 
 struct Tables {
   std::array<std::array<std::uint8_t, 20>, kCells> peers{};
@@ -76,33 +81,6 @@ constexpr Tables makeTables() {
 
 constexpr Tables kTables = makeTables();
 
-// A set of cell indexes 0..80.
-struct CellSet {
-  std::array<std::uint64_t, 2> w;  // left uninitialised by default: write it whole, or use {}
-
-  constexpr bool test(int i) const { return ((w[i >> 6] >> (i & 63)) & 1U) != 0; }
-  constexpr void flip(int i) { w[i >> 6] ^= std::uint64_t{1} << (i & 63); }
-  friend constexpr CellSet operator&(CellSet a, CellSet b) {
-    return {{a.w[0] & b.w[0], a.w[1] & b.w[1]}};
-  }
-  friend constexpr CellSet operator|(CellSet a, CellSet b) {
-    return {{a.w[0] | b.w[0], a.w[1] | b.w[1]}};
-  }
-  friend constexpr CellSet operator^(CellSet a, CellSet b) {
-    return {{a.w[0] ^ b.w[0], a.w[1] ^ b.w[1]}};
-  }
-  constexpr CellSet operator~() const { return {{~w[0], ~w[1]}}; }
-  constexpr bool empty() const { return (w[0] | w[1]) == 0; }
-  static constexpr CellSet of(int i) {
-    CellSet s{};
-    s.flip(i);
-    return s;
-  }
-  constexpr int highest() const {
-    return w[1] != 0 ? 127 - std::countl_zero(w[1]) : 63 - std::countl_zero(w[0]);
-  }
-};
-
 // Per digit, the cells that see it, kept word by word: words[h][v] is half h of the set for digit
 // v + 1, so the nine digits of one cell sit at one bit offset of nine neighbouring words and
 // come out together.
@@ -135,19 +113,6 @@ struct SeenDigits {
 
 constexpr std::uint16_t digitBit(int v) { return static_cast<std::uint16_t>(1U << (v - 1)); }
 
-constexpr std::array<CellSet, kCells> kPeerSets = [] {
-  std::array<CellSet, kCells> t{};
-  for (int i = 0; i < kCells; ++i)
-    for (const std::uint8_t p : kTables.peers[i]) t[i].w[p >> 6] |= std::uint64_t{1} << (p & 63);
-  return t;
-}();
-
-constexpr std::array<CellSet, kCells> kCellBits = [] {
-  std::array<CellSet, kCells> t{};
-  for (int i = 0; i < kCells; ++i) t[i] = CellSet::of(i);
-  return t;
-}();
-
 bool single(std::uint16_t bits) { return (bits & (bits - 1)) == 0; }
 
 // Bit counts of 9-bit digit sets, without relying on a popcount instruction.
@@ -178,12 +143,21 @@ bool onBoard(CellPos pos) {
 // cannot lead to an answer.
 class Solutions::Search {
  public:
-  Search(Board input, SearchTuning tuning)
+  Search(Board input, SearchTuning tuning, std::stop_token stop)
       : input_(std::move(input)),
+        stop_(std::move(stop)),
         auditMin_(std::max<std::size_t>(tuning.auditAfter, 1)),
         auditMax_(std::max(auditMin_, kAuditAfterMax)),
         auditAfter_(auditMin_),
         cutsAfter_(tuning.cutsAfter) {}
+
+  // Whether a stop was asked for; checked once every kStopEvery steps of a search, so that a
+  // search without answers still ends soon and the check costs nothing on the straight path.
+  bool stopDue() {
+    if (++sinceStopCheck_ < kStopEvery) return false;
+    sinceStopCheck_ = 0;
+    return stop_.stop_requested();
+  }
 
   std::optional<Board> next() {
     switch (phase_) {
@@ -568,64 +542,112 @@ class Solutions::Search {
     return CellSet{{lo, hi}}.highest();
   }
 
-  // --- dead-subtree audit ------------------------------------------------------------------
+  // --- completions known to lie ahead ------------------------------------------------------
 
-  // Whether the domains admit a completion: a free-order search (fewest digits first) with the
-  // same narrowing. It only answers yes or no, so its order does not matter.
-  bool completable(const Domains& start) {
-    scratch_[0] = start;
-    return completableFrom(0);
+  // Completions found by the free-order search serve as witnesses: a child that one of them
+  // extends holds an answer. Once a search has listed every completion below a node of the path,
+  // the witnesses decide exactly which of that node's descendants hold answers.
+  enum class Known { none, some, unknown };
+
+  // The free-order search on the board of the root: open cells, the digits their givens leave
+  // them, and in the units that must hold every digit they lack, those digits.
+  bool setUpCompletions() {
+    std::array<std::uint16_t, kCells> allowed{};
+    for (int p = 0; p < kCells; ++p)
+      if (rootEmpty_.test(p)) allowed[p] = static_cast<std::uint16_t>(kAllDigits & ~givenMask_[p]);
+    std::array<std::uint32_t, 9> needed{};
+    for (int u = 0; u < kUnits; ++u) {
+      if ((tight_ >> u & 1U) == 0) continue;
+      for (int d = 0; d < 9; ++d)
+        if ((missing_[u] >> d & 1U) != 0) needed[d] |= 1U << u;
+    }
+    return completions_.setRoot(allowed, rootEmpty_, needed);
   }
 
-  bool completableFrom(int d) {
-    const Domains& cur = scratch_[d];
-    if (cur.open.empty()) return true;
-    int best = -1;
-    int bestCount = 10;
-    for (int half = 0; half < 2 && bestCount > 2; ++half) {
-      std::uint64_t bits = cur.open.w[half];
-      while (bits != 0) {
-        const int p = std::countr_zero(bits) + 64 * half;
-        bits &= bits - 1;
-        const int count = kDigitCount[cur.bits[p] & kAllDigits];
-        if (count < bestCount) {
-          best = p;
-          bestCount = count;
-          if (count <= 2) break;
-        }
-      }
-    }
-    std::uint16_t remaining = static_cast<std::uint16_t>(cur.bits[best] & kAllDigits);
-    while (remaining != 0) {
-      const std::uint16_t bit = static_cast<std::uint16_t>(remaining & -remaining);
-      remaining = static_cast<std::uint16_t>(remaining ^ bit);
-      Domains& next = scratch_[d + 1];
-      next = cur;
-      Propagation prop(next, *this);
-      prop.assign(best, bit);
-      if (prop.run(d < kLockedDepth) && completableFrom(d + 1)) return true;
-    }
-    return false;
+  // The free-order search starting from node `depth` of the path.
+  bool startAt(int depth) {
+    completions_.startFromRoot();
+    for (int k = 0; k < depth; ++k)
+      if (!completions_.fix(levels_[k].cell, levels_[k].value - 1)) return false;
+    return true;
   }
 
-  enum class Audit { keep, cut };
+  // Searches below node `depth` (set up by startAt) and keeps what it finds as witnesses.
+  // Returns none, some, or unknown when the search ran out of its budget without a completion.
+  Known searchBelow(int depth, std::size_t cap, std::size_t budget) {
+    const CompletionSearch::Result r = completions_.run(cap, budget);
+    for (std::size_t k = 0; k < r.found; ++k) keepWitness(completions_.found(k), depth);
+    if (r.exhausted && completeDepth_ < 0) completeDepth_ = depth;
+    if (r.found > 0) return Known::some;
+    return r.exhausted ? Known::none : Known::unknown;
+  }
 
-  // Whether the node's cell can still take one of `digits` in some completion.
-  bool completableWith(const Domains& node, int cell, std::uint16_t digits) {
-    scratch_[0] = node;
-    scratch_[0].bits[cell] = static_cast<std::uint16_t>(scratch_[0].bits[cell] & (digits | kOpen));
-    return completableFrom(0);
+  // The witnesses that extend node `depth` of the path.
+  std::uint64_t witnessesAt(int depth) {
+    for (std::size_t k = static_cast<std::size_t>(maskDepth_); k < static_cast<std::size_t>(depth);
+         ++k) {
+      const Level& level = levels_[k];
+      witnessMask_[k + 1] = witnessMask_[k] & with_[level.cell][level.value - 1];
+    }
+    maskDepth_ = std::max(maskDepth_, depth);
+    return witnessMask_[depth];
+  }
+
+  // What is known of the child of node l with `bit` at its cell.
+  Known knownChild(int l, std::uint16_t bit) {
+    if (!completionsReady_) return Known::unknown;
+    const int v = std::countr_zero(bit);
+    if ((witnessesAt(l) & with_[levels_[l].cell][v]) != 0) return Known::some;
+    return completeDepth_ >= 0 && completeDepth_ <= l ? Known::none : Known::unknown;
+  }
+
+  // Keeps a completion found below node `depth`, in place of the oldest one when all slots are
+  // taken.
+  void keepWitness(const CompletionSearch::Grid& grid, int depth) {
+    const int slot = nextSlot_;
+    nextSlot_ = (nextSlot_ + 1) % kWitnesses;
+    const std::uint64_t bit = std::uint64_t{1} << slot;
+    CompletionSearch::Grid& kept = witnesses_[slot];
+    if ((used_ & bit) != 0) {
+      rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] &= ~bit; });
+      for (int k = 0; k <= maskDepth_; ++k) witnessMask_[k] &= ~bit;
+    }
+    used_ |= bit;
+    kept = grid;
+    rootEmpty_.forEach([&](int c) { with_[c][kept[c] - 1] |= bit; });
+    // It extends the path down to `depth`, and maybe further.
+    witnessesAt(depth);
+    for (int k = 0; k <= depth; ++k) witnessMask_[k] |= bit;
+    for (int k = depth; k < maskDepth_ && kept[levels_[k].cell] == levels_[k].value; ++k)
+      witnessMask_[k + 1] |= bit;
   }
 
   // Called when much work has passed without an answer. What is left of the search is the
   // subtree under the newest node and then, level by level upwards, the candidates not tried
   // yet. Going that way, parts without an answer are dropped until one with an answer is found:
   // the walk reaches that one next, so nothing above it needs asking now. Verdicts of yes are
-  // kept until the level moves on.
+  // kept until the level moves on. The first audit lists the completions of the whole board; when
+  // they are few, that list alone guides the rest of the walk.
+  enum class Audit { keep, cut };
+
   Audit audit() {
+    if (!completionsReady_) {
+      completionsReady_ = true;
+      if (!setUpCompletions()) {
+        completeDepth_ = 0;  // no completion at all: the witnesses, none, say so everywhere
+      } else if (answers_ == 0) {
+        // Listing the board's completions pays when they are few, as they are where the walk
+        // meets dead ends before its first answer.
+        completions_.startFromRoot();
+        searchBelow(0, CompletionSearch::kMaxFound, kRootBudget);
+      }
+    }
     Level& newest = levels_[depth_ - 1];
     if (!newest.audited) {
-      if (!completable(doms_[newest.childDom])) {
+      Known known = knownChild(depth_ - 1, digitBit(newest.value));
+      if (known == Known::unknown)
+        known = startAt(depth_) ? searchBelow(depth_, kCheckCap, kCheckBudget) : Known::none;
+      if (known == Known::none) {
         auditAfter_ = std::max(auditAfter_ / 2, auditMin_);
         return Audit::cut;
       }
@@ -638,8 +660,21 @@ class Solutions::Search {
       Level& level = levels_[l];
       if (level.remaining == 0) continue;
       if (level.restAudited) break;
-      if (completableWith(doms_[level.dom], level.cell, level.remaining)) {
-        level.restAudited = true;
+      std::uint64_t ahead = 0;
+      for (std::uint16_t r = level.remaining; r != 0; r &= r - 1)
+        ahead |= with_[level.cell][std::countr_zero(r)];
+      Known known = (witnessesAt(l) & ahead) != 0                ? Known::some
+                    : completeDepth_ >= 0 && completeDepth_ <= l ? Known::none
+                                                                 : Known::unknown;
+      if (known == Known::unknown) {
+        known = startAt(l) && completions_.narrow(level.cell, level.remaining)
+                    ? searchBelow(l, 1, kCheckBudget)
+                    : Known::none;
+        // A search over part of the node's children lists not all completions of the node.
+        if (completeDepth_ == l) completeDepth_ = -1;
+      }
+      if (known != Known::none) {
+        level.restAudited = known == Known::some;
         break;
       }
       level.remaining = 0;
@@ -713,20 +748,31 @@ class Solutions::Search {
         }
       }
       step = Step::advance;
+      if (stopDue()) {
+        phase_ = Phase::done;
+        depth_ = 0;
+        return std::nullopt;
+      }
       Level& level = levels_[depth - 1];
       if (level.value != 0) {
         unplace(level);
         level.value = 0;
       }
+      // This level's value changes: what was known of the path below it no longer holds.
+      maskDepth_ = std::min(maskDepth_, depth - 1);
+      if (depth - 1 < completeDepth_) completeDepth_ = -1;
       const bool cut = deadEnds >= cutsAfter;
       bool placed = false;
       while (level.remaining != 0) {
         const std::uint16_t bit = static_cast<std::uint16_t>(level.remaining & -level.remaining);
         level.remaining = static_cast<std::uint16_t>(level.remaining ^ bit);
         ++work;
-        if (!cut || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
-          // No dead end seen lately, so narrowing would not pay, or the cell is settled
-          // already: the child keeps this domain, which still holds every completion of it.
+        const Known known = cut ? knownChild(depth - 1, bit) : Known::unknown;
+        if (known == Known::none) continue;
+        if (!cut || known == Known::some || (doms_[level.dom].bits[level.cell] & kOpen) == 0) {
+          // No dead end seen lately, so narrowing would not pay, a completion is known below,
+          // or the cell is settled already: the child keeps this domain, which still holds every
+          // completion of it.
           level.childDom = level.dom;
         } else if (!narrowChild(depth - 1, bit)) {
           continue;
@@ -792,6 +838,9 @@ class Solutions::Search {
   }
 
   Board input_;
+  std::stop_token stop_;
+  static constexpr unsigned kStopEvery = 4096;
+  unsigned sinceStopCheck_ = 0;
   Phase phase_ = Phase::start;
   bool rootComplete_ = false;
 
@@ -826,6 +875,23 @@ class Solutions::Search {
 
   // audit of dead subtrees
   static constexpr std::size_t kAuditAfterMax = 1 << 14;
+  // Free-order search: nodes it may spend on the whole board, and on a check in an audit, before
+  // it gives up (the walk then goes on without its verdict); completions a check looks for.
+  static constexpr std::size_t kRootBudget = 1 << 16;
+  static constexpr std::size_t kCheckBudget = 1 << 13;
+  static constexpr std::size_t kCheckCap = 4;
+  static constexpr int kWitnesses = 64;
+  CompletionSearch completions_;
+  bool completionsReady_ = false;
+  int completeDepth_ = -1;  // node of the path whose completions are all witnesses, if any
+  std::array<CompletionSearch::Grid, kWitnesses> witnesses_;
+  std::uint64_t used_ = 0;
+  int nextSlot_ = 0;
+  // per cell and digit the witnesses holding that digit there
+  std::array<std::array<std::uint64_t, 9>, kCells> with_{};
+  // per node of the path the witnesses that extend it; known down to maskDepth_
+  std::array<std::uint64_t, kCells + 1> witnessMask_{};
+  int maskDepth_ = 0;
   std::size_t auditMin_;
   std::size_t auditMax_;
   std::size_t auditAfter_;  // tries without an answer before an audit; grows while audits find
@@ -833,14 +899,12 @@ class Solutions::Search {
   // Locked digits cost more than they cut in the ordered walk; the free-order audit search uses
   // them at its first level, where they refute boards like two 1s in one row at once.
   static constexpr bool kLockedInWalk = false;
-  static constexpr int kLockedDepth = 1;  // free-order levels that also look for locked digits
   // Narrowing and audits only pay where the walk meets dead ends; while answers come without
   // any, as on nearly empty boards, both are left out.
   std::size_t cutsAfter_;
   std::size_t answers_ = 0;
   // per domain: how many levels of the path, from the top, it has taken in
   std::array<std::uint16_t, kCells + 1> synced_{};
-  std::array<Domains, kCells + 1> scratch_;
 };
 
 Solutions::iterator::iterator(Solutions* owner) : owner_(owner), current_(owner->next()) {}
@@ -852,9 +916,9 @@ Solutions::iterator& Solutions::iterator::operator++() {
 
 Solutions::Solutions(Board board) : Solutions(std::move(board), SearchTuning{}) {}
 Solutions::Solutions(Board board, SearchTuning tuning)
-    : search_(std::make_unique<Search>(std::move(board), tuning)) {}
+    : Solutions(std::move(board), tuning, std::stop_token{}) {}
 Solutions::Solutions(Board board, SearchTuning tuning, std::stop_token stop)
-    : search_(std::make_unique<Search>(std::move(board), tuning)), stop_(std::move(stop)) {}
+    : search_(std::make_unique<Search>(std::move(board), tuning, stop)), stop_(std::move(stop)) {}
 Solutions::Solutions(Solutions&&) noexcept = default;
 Solutions& Solutions::operator=(Solutions&&) noexcept = default;
 Solutions::~Solutions() = default;

@@ -12,6 +12,8 @@ constexpr std::string_view page =
     "<meta charset=\"utf-8\">\n"
     "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
     "<title></title>\n"
+    // No icon: without this the browser asks for /favicon.ico on every load (a 404).
+    "<link rel=\"icon\" href=\"data:,\">\n"
     "<script src=\"/gui/client.js\" defer></script>\n"
     "</head>\n"
     "<body></body>\n"

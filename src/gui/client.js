@@ -3,13 +3,16 @@
 //
 // Server -> browser, one message per batch:  {"b":<batch>,"o":[<op>,...]}
 // Ops (h: element handle, a small integer; 0 is the body; k: 0 click, 1 mouseenter, 2 mouseleave):
-//   [0,h,tag] create      [1,h,id] id            [2,h,cls] class        [3,h,name,value] attribute
-//   [4,h,text] textContent [5,h,value] value     [6,h,0|1] enabled      [7,h,prop,value] style
-//   [8,p,c...] append     [9,p,c...] replace children                  [10,h] remove
-//   [11,h,k] listen       [12,title] title       [13,href] style sheet  [14,h] forget h and its subtree
-// The fixed-size ops other than create may leave out h (one item fewer): they then apply to the
-// element the previous op named, e.g. [0,7,"div"],[2,"cell"],[11,0] creates 7, sets its class
-// and listens for its clicks. Each batch starts without a previous element.
+//   [0,h,tag] create      [1,h,id] id            [2,h,cls] class   [3,h,name,value,...] attributes
+//   [4,h,text] textContent [5,h,value] value     [6,h,0|1] enabled [7,h,prop,value,...] style
+//   [8,p,c...] append     [9,p,c...] replace children             [10,h] remove
+//   [11,h,k,...] listen   [12,title] title       [13,href] style sheet  [14,h] forget h and its subtree
+// Ops other than 8, 9, 12 and 13 may leave out h: they then apply to the element the previous op
+// named, e.g. [0,7,"div"],[2,"cell"],[11,0] creates 7, sets its class and listens for its
+// clicks. Short forms are told by size: one item fewer for 1, 2, 4, 5, 6, 10, 14; an odd size
+// for 3 and 7; one event for 11. [0,tag] creates the handle after the previous op's element.
+// Each batch starts without a previous element and with an empty string table: a string
+// operand is "text", ["text"] (which also becomes the table's next entry) or n (entry n).
 // Browser -> server:
 //   {"t":"e","h":h,"k":"click"|"mouseenter"|"mouseleave"}  an event of element h
 //   {"t":"i","h":h,"v":value}  the value of input h after each edit, so the server's copy is
@@ -40,6 +43,7 @@
   var STABLE_MS = 10000;  // an open socket this old resets the backoff
 
   var nodes = [];  // handle -> DOM element
+  var listening = [];  // handle -> bit per event k that the element reports
   var socket = null;
   var leaving = false;
 
@@ -89,6 +93,7 @@
     var el = SVG_TAGS.has(tag) ? document.createElementNS(SVG_NS, tag) : document.createElement(tag);
     el[HANDLE] = h;
     nodes[h] = el;
+    listening[h] = 0;
     if (tag === 'input' || tag === 'textarea') {
       el.addEventListener('input', function () {
         if (nodes[h] === el) send({t: 'i', h: h, v: el.value});
@@ -97,13 +102,26 @@
   }
 
   function listen(h, k) {
-    var el = node(h);
+    node(h);
+    if (EVENTS[k] === undefined) throw new Error('unknown event ' + k);
+    listening[h] |= 1 << k;
+  }
+
+  // One listener per event kind, in the capture phase at the document, reports for every
+  // element that listens: a page holds thousands of elements, and a listener each would cost
+  // the page load more than all the rest of building them. A click reports for each listening
+  // element from the target up, as listeners of their own would (in bubbling order); the
+  // mouse enters and leaves each element on its own.
+  function reporter(k) {
     var name = EVENTS[k];
-    if (name === undefined) throw new Error('unknown event ' + k);
-    el.addEventListener(name, function () {
-      // After a release the handle may name another element; report only our own.
-      if (nodes[h] === el) send({t: 'e', h: h, k: name});
-    });
+    var bit = 1 << k;
+    return function (event) {
+      for (var el = event.target; el; el = k === 0 ? el.parentNode : null) {
+        var h = el[HANDLE];
+        // After a release the handle may name another element; report only our own.
+        if (h !== undefined && nodes[h] === el && (listening[h] & bit)) send({t: 'e', h: h, k: name});
+      }
+    };
   }
 
   function forget(el) {
@@ -124,44 +142,96 @@
     return list;
   }
 
-  // Items of each fixed-size op in full; one fewer means the previous op's element.
-  var FULL = [3, 3, 3, 4, 3, 3, 3, 4, 0, 0, 2, 3, 2, 2, 2];
+  // Items of the fixed-size ops in full; one fewer means the previous op's element.
+  var FULL = [0, 3, 3, 0, 3, 3, 3, 0, 0, 0, 2, 0, 0, 0, 2];
 
   function apply(batch) {
     var ops = batch.o;
+    var table = [];
     var current;
+
+    function text(v) {
+      if (typeof v === 'string') return v;
+      if (typeof v === 'number') {
+        if (v >= table.length) throw new Error('unknown string ' + v);
+        return table[v];
+      }
+      if (Array.isArray(v) && v.length === 1 && typeof v[0] === 'string') {
+        table.push(v[0]);
+        return v[0];
+      }
+      throw new Error('bad string operand');
+    }
+
     for (var i = 0; i < ops.length; i++) {
       var op = ops[i];
       var code = op[0];
-      if (code === 12) { document.title = op[1]; continue; }
-      if (code === 13) {
-        var link = document.createElement('link');
-        link.rel = 'stylesheet';
-        link.type = 'text/css';
-        link.href = op[1];
-        document.head.appendChild(link);
+      var n = op.length;
+      if (code === 12 || code === 13) {
+        if (n !== 2) throw new Error('bad op ' + code);
+        if (code === 12) {
+          document.title = text(op[1]);
+        } else {
+          var link = document.createElement('link');
+          link.rel = 'stylesheet';
+          link.type = 'text/css';
+          link.href = text(op[1]);
+          document.head.appendChild(link);
+        }
         continue;
       }
-      var a = 2;  // index of the first operand
-      if (code !== 0 && op.length === FULL[code] - 1) {
-        if (current === undefined) throw new Error('op without an element');
-        a = 1;
+      var full;  // whether op[1] is the handle
+      if (code === 0) {
+        if (n === 2) {
+          if (current === undefined) throw new Error('op without an element');
+          create(++current, text(op[1]));
+          continue;
+        }
+        full = n === 3;
+      } else if (code === 3 || code === 7) {
+        full = n % 2 === 0;
+      } else if (code === 11) {
+        full = n >= 3;
+      } else if (code === 8 || code === 9) {
+        full = true;
       } else {
+        full = n === FULL[code];
+        if (!full && n !== FULL[code] - 1) throw new Error('bad op ' + code);
+      }
+      var a = 1;  // index of the first operand
+      if (full) {
         current = op[1];
+        a = 2;
+      } else if (current === undefined) {
+        throw new Error('op without an element');
       }
       var h = current;
       switch (code) {
-        case 0: create(h, op[2]); break;
-        case 1: node(h).setAttribute('id', op[a]); break;
-        case 2: node(h).setAttribute('class', op[a]); break;
-        case 3: node(h).setAttribute(op[a], op[a + 1]); break;
-        case 4: node(h).textContent = op[a]; break;
-        case 5: node(h).value = op[a]; break;
+        case 0: create(h, text(op[2])); break;
+        case 1: node(h).setAttribute('id', text(op[a])); break;
+        case 2: node(h).setAttribute('class', text(op[a])); break;
+        case 3: {
+          var el = node(h);
+          for (var j = a; j + 1 < n; j += 2) {
+            var name = text(op[j]);
+            el.setAttribute(name, text(op[j + 1]));
+          }
+          break;
+        }
+        case 4: node(h).textContent = text(op[a]); break;
+        case 5: node(h).value = text(op[a]); break;
         case 6: node(h).disabled = !op[a]; break;
-        case 7: node(h).style.setProperty(op[a], op[a + 1]); break;
+        case 7: {
+          var style = node(h).style;
+          for (var k = a; k + 1 < n; k += 2) {
+            var property = text(op[k]);
+            style.setProperty(property, text(op[k + 1]));
+          }
+          break;
+        }
         case 8: {
           var parent = node(h);
-          if (op.length === 3) parent.appendChild(node(op[2]));
+          if (n === 3) parent.appendChild(node(op[2]));
           else parent.append.apply(parent, children(op));
           break;
         }
@@ -171,7 +241,9 @@
           break;
         }
         case 10: node(h).remove(); break;
-        case 11: listen(h, op[a]); break;
+        case 11:
+          for (var e = a; e < n; e++) listen(h, op[e]);
+          break;
         case 14: release(h); break;
         default: throw new Error('unknown op ' + code);
       }
@@ -221,7 +293,9 @@
 
   function start() {
     nodes[0] = document.body;
+    listening[0] = 0;
     document.body[HANDLE] = 0;
+    for (var k = 0; k < EVENTS.length; k++) document.addEventListener(EVENTS[k], reporter(k), true);
     connect();
   }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <stdexcept>
+#include <stop_token>
 
 namespace gui {
 
@@ -29,6 +30,7 @@ struct HeadlessWindow::Impl {
   explicit Impl(const Setup& setup)
       : driver(WindowDriver::Transport{
                    [this](std::string message, std::function<void()> onSent) {
+                     if (stop.stop_requested()) return;  // nobody to write to
                      deliver(std::move(message));
                      onSent();
                    },
@@ -48,26 +50,34 @@ struct HeadlessWindow::Impl {
   // Confirms what the browser has applied (unless held), then sends the releases that
   // follow, until nothing is left to send.
   void settle() {
-    while (!hold && !pendingAcks.empty() && !closeReason) {
-      while (!pendingAcks.empty() && !closeReason) {
+    while (!hold && !pendingAcks.empty() && !closeReason && !ended()) {
+      while (!pendingAcks.empty() && !closeReason && !ended()) {
         const std::uint64_t batch = pendingAcks.front();
         pendingAcks.pop_front();
         driver.receive(protocol::encodeAck(batch));
       }
       driver.flush();
     }
-    checkOpen();
+    checkFailed();
   }
 
   // Sends what was changed outside any event and lets the browser confirm it.
   void sync() {
-    if (closeReason) return;
+    if (closeReason || ended()) return;
     driver.flush();
     settle();
   }
 
-  void checkOpen() const {
+  // Ended by close(), possibly from another thread.
+  bool ended() const { return stop.stop_requested(); }
+
+  void checkFailed() const {
     if (closeReason) throw std::runtime_error("gui: headless window closed: " + *closeReason);
+  }
+
+  void checkOpen() const {
+    checkFailed();
+    if (ended()) throw std::runtime_error("gui: headless window closed: connection ended");
   }
 
   Page& page() { return driver.window().page(); }
@@ -113,7 +123,9 @@ struct HeadlessWindow::Impl {
   std::vector<std::string> messages;
   std::optional<std::string> closeReason;
   bool hold = false;
-  WindowDriver driver;  // last: its set-up and handlers may call back into the members above
+  WindowDriver driver;  // its set-up and handlers may call back into the members above
+  // The window's; close() requests it, as the runtime does when the connection ends.
+  std::stop_source stop = driver.window().stopSource();
 };
 
 HeadlessWindow::HeadlessWindow(const Setup& setup) : impl_(std::make_unique<Impl>(setup)) {
@@ -142,8 +154,8 @@ void HeadlessWindow::input(const Element& element, std::string_view value) {
   impl_->driver.receive(protocol::encodeInput(element.handle(), value));
   // With confirmations held, the edit counts as made before the browser applied the held
   // batches; one of them may set this input's value, which then replaces the typed one.
-  if (const Page::Slot* s = impl_->page().slot(element)) {
-    impl_->browser.setValue(element.handle(), s->value);
+  if (impl_->page().isAlive(element)) {
+    impl_->browser.setValue(element.handle(), impl_->page().value(element));
   }
   impl_->settle();
 }
@@ -152,6 +164,8 @@ void HeadlessWindow::flush() {
   impl_->checkOpen();
   impl_->sync();
 }
+
+void HeadlessWindow::close() { impl_->stop.request_stop(); }
 
 void HeadlessWindow::holdConfirmations(bool hold) {
   impl_->hold = hold;

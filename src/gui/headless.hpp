@@ -64,6 +64,7 @@ struct Node {
 // are released after the batch that removed them has been sent. Events are reported like the
 // client script does: only for events with a handler, on elements the browser still knows.
 // A handler that throws closes the window; the call that ran it then throws std::runtime_error.
+// close() ends the window as a closed connection does.
 class HeadlessWindow {
  public:
   // Creates the window, runs `setup`, sends its batch and runs its deferred actions.
@@ -86,6 +87,14 @@ class HeadlessWindow {
   // Sends changes made outside any event (as the runtime does within 300 ms). Every other
   // method does this first, so tests may change elements directly and then look.
   void flush();
+
+  // The connection ends (page reloaded, tab closed, browser gone), as the runtime sees it:
+  // the window's stop is requested (Window::stopToken), so that long work in a running
+  // handler or deferred action can give up; nothing more is sent, waiting deferred actions
+  // are dropped, and later user actions and flush() throw std::runtime_error. Safe to call
+  // from another thread while a user action runs there (as the runtime's I/O side does); that
+  // call returns normally once its handler or deferred action has returned.
+  void close();
 
   // Holds back the confirmation of sent batches (to test events that arrive for
   // elements removed in a batch the browser has not yet applied) and gives it. Input while

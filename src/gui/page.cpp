@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <stdexcept>
 
 namespace gui {
@@ -59,100 +60,307 @@ void checkAttributeName(std::string_view name) {
   }
 }
 
-template <class Pairs>
-void setPair(Pairs& pairs, std::string_view name, std::string_view value) {
-  const auto it =
-      std::find_if(pairs.begin(), pairs.end(), [&](const auto& p) { return p.first == name; });
-  if (it != pairs.end()) {
-    it->second.assign(value);
-  } else {
-    pairs.emplace_back(std::string(name), std::string(value));
-  }
+// Digits of n in decimal.
+std::size_t digits(std::uint64_t n) {
+  std::size_t d = 1;
+  for (; n >= 10; n /= 10) ++d;
+  return d;
 }
 
 }  // namespace
 
 Page::Page() {
-  Slot& body = slots_.emplace_back();
-  body.tag = "body";
-  body.alive = true;
-  body.wasInPage = true;
+  const std::uint32_t body = records_.emplace_back();
+  Record& r = records_[body];
+  r.tag = addString("body");
+  r.alive = true;
+  r.wasInPage = true;
   live_ = 1;
+}
+
+// --- texts and pair lists ---
+
+void Page::dropString(StringId id) {
+  if (strings_.drop(id) && id < batchRefs_.size()) batchRefs_[id] = 0;
+}
+
+void Page::replaceString(StringId& field, std::string_view text) {
+  const StringId next = addString(text);
+  if (field != absent) dropString(field);
+  field = next;
+}
+
+std::vector<Page::StringPair> Page::pairsOf(PairId list) const {
+  const std::string_view bytes = pairLists_.view(list);
+  std::vector<StringPair> pairs(bytes.size() / sizeof(StringPair));
+  if (!pairs.empty()) std::memcpy(pairs.data(), bytes.data(), pairs.size() * sizeof(StringPair));
+  return pairs;
+}
+
+Page::PairId Page::addPairs(const std::vector<StringPair>& pairs) {
+  // Each use of a list holds a use of its strings.
+  for (const auto& [name, value] : pairs) {
+    strings_.retain(name);
+    strings_.retain(value);
+  }
+  return pairLists_.add(std::string_view(reinterpret_cast<const char*>(pairs.data()),
+                                         pairs.size() * sizeof(StringPair)));
+}
+
+void Page::dropPairs(PairId list) {
+  const std::vector<StringPair> pairs = pairsOf(list);
+  pairLists_.drop(list);
+  for (const auto& [name, value] : pairs) {
+    dropString(name);
+    dropString(value);
+  }
+}
+
+void Page::setInList(PairId& field, StringId name, StringId value, bool remove) {
+  std::vector<StringPair> pairs = pairsOf(field);
+  const auto it =
+      std::find_if(pairs.begin(), pairs.end(), [&](const StringPair& p) { return p.name == name; });
+  if (remove) {
+    if (it == pairs.end()) return;
+    pairs.erase(it);
+  } else if (it != pairs.end()) {
+    if (it->value == value) return;
+    it->value = value;
+  } else {
+    pairs.push_back({name, value});
+  }
+  const PairId next = addPairs(pairs);
+  dropPairs(field);
+  field = next;
+}
+
+Page::Pairs Page::materialize(PairId list) const {
+  Pairs out;
+  for (const auto& [name, value] : pairsOf(list)) {
+    out.emplace_back(strings_.view(name), strings_.view(value));
+  }
+  return out;
 }
 
 // --- ops buffer ---
 
 void Page::beginOp(int op, std::uint32_t handle) {
   if (!ops_.empty()) ops_ += ',';
+  lastOpStart_ = ops_.size();
   ops_ += '[';
   appendNumber(ops_, static_cast<std::uint64_t>(op));
-  // The fixed-size ops leave out the handle when it is the previous op's element.
-  if (handle != current_ || op == opCreate || op == opAppend || op == opReplaceChildren) {
+  // Ops leave out the handle the browser can tell: the previous op's element, or for a
+  // create the handle after it (new elements mostly take consecutive handles).
+  bool shortForm = false;
+  if (op == opCreate) {
+    shortForm = current_ != none && handle == current_ + 1;
+  } else if (op != opAppend && op != opReplaceChildren) {
+    shortForm = handle == current_;
+  }
+  if (!shortForm) {
     ops_ += ',';
     appendNumber(ops_, handle);
   }
+  lastOp_ = op;
+  lastOpShort_ = shortForm;
   current_ = handle;
 }
 
-void Page::addOp(int op, std::uint32_t handle, std::initializer_list<std::string_view> strings) {
-  beginOp(op, handle);
-  for (const std::string_view text : strings) {
-    ops_ += ',';
-    appendJsonString(ops_, text);
+void Page::endOp() {
+  ops_ += ']';
+  lastOpEnd_ = ops_.size();
+}
+
+bool Page::extendsLastOp(int op, std::uint32_t handle) const {
+  return lastOpEnd_ == ops_.size() && lastOp_ == op && current_ == handle;
+}
+
+void Page::appendString(StringId id) {
+  const std::string_view text = strings_.view(id);
+  if (id == StringPool::emptyId) {
+    ops_ += "\"\"";
+    return;
   }
+  if (batchRefs_.size() <= id) batchRefs_.resize(strings_.idLimit(), 0);
+  std::uint32_t& ref = batchRefs_[id];
+  // A literal is at least two bytes longer than its text.
+  if (ref >= 2 && digits(ref - 2) < text.size() + 2) {
+    appendNumber(ops_, ref - 2);
+    return;
+  }
+  if (ref == 1 && digits(batchEntries_) < text.size() + 2) {
+    // Seen a second time in this batch: sent once more, as the table's next entry.
+    ops_ += '[';
+    appendJsonString(ops_, text);
+    ops_ += ']';
+    ref = batchEntries_++ + 2;
+    return;
+  }
+  if (ref == 0) {
+    batchTouched_.push_back(id);
+    ref = 1;
+  }
+  appendJsonString(ops_, text);
+}
+
+void Page::addStringOp(int op, std::uint32_t handle, StringId text) {
+  beginOp(op, handle);
+  ops_ += ',';
+  appendString(text);
+  endOp();
+}
+
+void Page::addPairOp(int op, std::uint32_t handle, StringId name, StringId value) {
+  // Consecutive pairs of one element share one op.
+  if (extendsLastOp(op, handle)) {
+    ops_.pop_back();
+  } else {
+    beginOp(op, handle);
+  }
+  ops_ += ',';
+  appendString(name);
+  ops_ += ',';
+  appendString(value);
   endOp();
 }
 
 // --- lookup ---
 
-Page::Slot* Page::live(const Element& e) {
-  return const_cast<Slot*>(static_cast<const Page*>(this)->live(e));
+Page::Record* Page::live(const Element& e) {
+  return const_cast<Record*>(static_cast<const Page*>(this)->live(e));
 }
 
-const Page::Slot* Page::live(const Element& e) const {
+const Page::Record* Page::live(const Element& e) const {
   if (e.window_ != window_ || window_ == nullptr) {
     throw std::logic_error(e.window_ == nullptr ? "gui: use of a null element"
                                                 : "gui: element of another window");
   }
-  if (e.handle_ >= slots_.size()) return nullptr;
-  const Slot& s = slots_[e.handle_];
-  return s.alive && s.generation == e.generation_ ? &s : nullptr;
+  if (e.handle_ >= records_.size()) return nullptr;
+  const Record& r = records_[e.handle_];
+  return r.alive && r.generation == e.generation_ ? &r : nullptr;
 }
 
 bool Page::isAlive(const Element& e) const {
-  if (e.window_ != window_ || e.handle_ >= slots_.size()) return false;
-  const Slot& s = slots_[e.handle_];
-  return s.alive && s.generation == e.generation_;
+  if (e.window_ != window_ || e.handle_ >= records_.size()) return false;
+  const Record& r = records_[e.handle_];
+  return r.alive && r.generation == e.generation_;
 }
 
 bool Page::isAliveHandle(std::uint32_t handle) const {
-  return handle < slots_.size() && slots_[handle].alive;
+  return handle < records_.size() && records_[handle].alive;
 }
 
-const Page::Slot* Page::slot(const Element& e) const {
-  return isAlive(e) ? &slots_[e.handle_] : nullptr;
+std::optional<Page::Slot> Page::slot(const Element& e) const {
+  if (!isAlive(e)) return std::nullopt;
+  const Record& r = records_[e.handle_];
+  Slot s;
+  s.tag = strings_.view(r.tag);
+  if (r.id != absent) s.id.emplace(strings_.view(r.id));
+  if (r.cls != absent) s.cls.emplace(strings_.view(r.cls));
+  s.text = strings_.view(r.text);
+  s.value = strings_.view(r.value);
+  s.style = materialize(r.style);
+  s.attributes = materialize(r.attributes);
+  s.children = childrenOf(e.handle_);
+  for (std::uint32_t h = r.firstHandler; h != none; h = handlers_[h].next) {
+    s.handlers.push_back(handlers_[h].event);
+  }
+  s.parent = r.parent;
+  s.enabled = r.enabled;
+  return s;
 }
 
 Element Page::element(std::uint32_t handle) const {
   if (!isAliveHandle(handle)) return {};
-  return Element(window_, handle, slots_[handle].generation);
+  return Element(window_, handle, records_[handle].generation);
 }
 
-Element Page::body() const { return Element(window_, bodyHandle, slots_[bodyHandle].generation); }
+Element Page::body() const { return Element(window_, bodyHandle, records_[bodyHandle].generation); }
 
 bool Page::isConnected(std::uint32_t handle) const {
   while (handle != none) {
     if (handle == bodyHandle) return true;
-    handle = slots_[handle].parent;
+    handle = records_[handle].parent;
   }
   return false;
 }
 
 bool Page::isInclusiveAncestor(std::uint32_t ancestor, std::uint32_t node) const {
-  for (; node != none; node = slots_[node].parent) {
+  for (; node != none; node = records_[node].parent) {
     if (node == ancestor) return true;
   }
   return false;
+}
+
+// --- the tree ---
+
+template <class F>
+void Page::forEachChild(std::uint32_t parent, F&& f) const {
+  for (std::uint32_t c = records_[parent].firstChild; c != none; c = records_[c].next) f(c);
+}
+
+std::vector<std::uint32_t> Page::childrenOf(std::uint32_t parent) const {
+  std::vector<std::uint32_t> out;
+  forEachChild(parent, [&](std::uint32_t c) { out.push_back(c); });
+  return out;
+}
+
+std::vector<std::uint32_t> Page::subtree(std::uint32_t root) const {
+  std::vector<std::uint32_t> out{root};
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    forEachChild(out[i], [&](std::uint32_t c) { out.push_back(c); });
+  }
+  return out;
+}
+
+void Page::linkLast(std::uint32_t parent, std::uint32_t child) {
+  Record& p = records_[parent];
+  Record& c = records_[child];
+  c.parent = parent;
+  c.previous = p.lastChild;
+  c.next = none;
+  if (p.lastChild != none) {
+    records_[p.lastChild].next = child;
+  } else {
+    p.firstChild = child;
+  }
+  p.lastChild = child;
+}
+
+void Page::detach(std::uint32_t child) {
+  Record& c = records_[child];
+  if (c.parent == none) return;
+  Record& p = records_[c.parent];
+  if (c.previous != none) {
+    records_[c.previous].next = c.next;
+  } else {
+    p.firstChild = c.next;
+  }
+  if (c.next != none) {
+    records_[c.next].previous = c.previous;
+  } else {
+    p.lastChild = c.previous;
+  }
+  c.parent = c.previous = c.next = none;
+}
+
+std::vector<std::uint32_t> Page::takeChildren(std::uint32_t parent) {
+  std::vector<std::uint32_t> old = childrenOf(parent);
+  for (const std::uint32_t c : old) {
+    Record& r = records_[c];
+    r.parent = r.previous = r.next = none;
+  }
+  records_[parent].firstChild = records_[parent].lastChild = none;
+  return old;
+}
+
+void Page::markInPage(std::uint32_t root) {
+  for (const std::uint32_t h : subtree(root)) records_[h].wasInPage = true;
+}
+
+void Page::markRemoved(std::uint32_t handle) {
+  records_[handle].removedIn = nextBatch_;
+  removedNow_.push_back(handle);
 }
 
 // --- element operations ---
@@ -162,103 +370,105 @@ Element Page::create(std::string_view tag) {
   std::uint32_t handle;
   if (freeHead_ != none) {
     handle = freeHead_;
-    freeHead_ = slots_[handle].nextFree;
-    slots_[handle].nextFree = none;
+    freeHead_ = records_[handle].next;
+    records_[handle].next = none;
   } else {
-    handle = static_cast<std::uint32_t>(slots_.size());
-    slots_.emplace_back();
+    handle = records_.emplace_back();
   }
-  Slot& s = slots_[handle];
-  s.tag.assign(tag);
-  s.alive = true;
+  Record& r = records_[handle];
+  r.tag = addString(tag);
+  r.alive = true;
   ++live_;
-  addOp(opCreate, handle, {tag});
-  return Element(window_, handle, s.generation);
+  addStringOp(opCreate, handle, r.tag);
+  return Element(window_, handle, r.generation);
 }
 
 void Page::setTitle(std::string_view title) {
   title_.assign(title);
   if (!ops_.empty()) ops_ += ',';
+  lastOpStart_ = ops_.size();
   ops_ += "[12,";
   appendJsonString(ops_, title);
+  lastOp_ = opSetTitle;
   endOp();
 }
 
 void Page::linkStyleSheet(std::string_view href) {
   styleSheets_.emplace_back(href);
   if (!ops_.empty()) ops_ += ',';
+  lastOpStart_ = ops_.size();
   ops_ += "[13,";
   appendJsonString(ops_, href);
+  lastOp_ = opLinkStyleSheet;
   endOp();
 }
 
 void Page::setId(const Element& e, std::string_view id) {
-  Slot* s = live(e);
-  if (!s) return;
-  s->id.emplace(id);
-  addOp(opSetId, e.handle_, {id});
+  Record* r = live(e);
+  if (!r) return;
+  replaceString(r->id, id);
+  addStringOp(opSetId, e.handle_, r->id);
 }
 
 void Page::setClass(const Element& e, std::string_view cls) {
-  Slot* s = live(e);
-  if (!s) return;
-  s->cls.emplace(cls);
-  addOp(opSetClass, e.handle_, {cls});
+  Record* r = live(e);
+  if (!r) return;
+  replaceString(r->cls, cls);
+  addStringOp(opSetClass, e.handle_, r->cls);
 }
 
 void Page::setAttribute(const Element& e, std::string_view name, std::string_view value) {
   if (name == "id") return setId(e, value);
   if (name == "class") return setClass(e, value);
   checkAttributeName(name);
-  Slot* s = live(e);
-  if (!s) return;
-  setPair(s->attributes, name, value);
-  addOp(opSetAttribute, e.handle_, {name, value});
+  Record* r = live(e);
+  if (!r) return;
+  const StringId n = addString(name);
+  const StringId v = addString(value);
+  setInList(r->attributes, n, v, false);
+  addPairOp(opSetAttribute, e.handle_, n, v);
+  dropString(n);
+  dropString(v);
 }
 
 void Page::setText(const Element& e, std::string_view text) {
-  Slot* s = live(e);
-  if (!s) return;
+  Record* r = live(e);
+  if (!r) return;
   // textContent replaces the children, as in the browser.
-  if (!s->children.empty()) {
-    std::vector<std::uint32_t> old;
-    old.swap(s->children);
-    for (const std::uint32_t child : old) {
-      slots_[child].parent = none;
-      if (slots_[child].wasInPage) markRemoved(child);
-    }
-    s = &slots_[e.handle_];
+  for (const std::uint32_t child : takeChildren(e.handle_)) {
+    if (records_[child].wasInPage) markRemoved(child);
   }
-  s->text.assign(text);
-  addOp(opSetText, e.handle_, {text});
+  replaceString(r->text, text);
+  addStringOp(opSetText, e.handle_, r->text);
 }
 
 void Page::setValue(const Element& e, std::string_view value) {
-  Slot* s = live(e);
-  if (!s) return;
-  s->value.assign(value);
-  s->valueSetIn = nextBatch_;
-  addOp(opSetValue, e.handle_, {value});
+  Record* r = live(e);
+  if (!r) return;
+  replaceString(r->value, value);
+  r->valueSetIn = nextBatch_;
+  addStringOp(opSetValue, e.handle_, r->value);
 }
 
 void Page::setEnabled(const Element& e, bool enabled) {
-  Slot* s = live(e);
-  if (!s) return;
-  s->enabled = enabled;
+  Record* r = live(e);
+  if (!r) return;
+  r->enabled = enabled;
   beginOp(opSetEnabled, e.handle_);
-  ops_ += enabled ? ",1]" : ",0]";
+  ops_ += enabled ? ",1" : ",0";
+  endOp();
 }
 
 void Page::setStyle(const Element& e, std::string_view property, std::string_view value) {
-  Slot* s = live(e);
-  if (!s) return;
-  if (value.empty()) {
-    // style.setProperty(p, "") removes the property.
-    std::erase_if(s->style, [&](const auto& p) { return p.first == property; });
-  } else {
-    setPair(s->style, property, value);
-  }
-  addOp(opSetStyle, e.handle_, {property, value});
+  Record* r = live(e);
+  if (!r) return;
+  const StringId n = addString(property);
+  const StringId v = addString(value);
+  // style.setProperty(p, "") removes the property.
+  setInList(r->style, n, v, value.empty());
+  addPairOp(opSetStyle, e.handle_, n, v);
+  dropString(n);
+  dropString(v);
 }
 
 void Page::checkChild(const Element& parent, const Element& child) const {
@@ -273,56 +483,28 @@ void Page::checkChild(const Element& parent, const Element& child) const {
   }
 }
 
-void Page::detach(std::uint32_t child) {
-  Slot& c = slots_[child];
-  if (c.parent == none) return;
-  auto& siblings = slots_[c.parent].children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), child));
-  c.parent = none;
-}
-
-void Page::markInPage(std::uint32_t root) {
-  std::vector<std::uint32_t> stack{root};
-  while (!stack.empty()) {
-    const std::uint32_t h = stack.back();
-    stack.pop_back();
-    slots_[h].wasInPage = true;
-    stack.insert(stack.end(), slots_[h].children.begin(), slots_[h].children.end());
-  }
-}
-
-void Page::markRemoved(std::uint32_t handle) {
-  slots_[handle].removedIn = nextBatch_;
-  removedNow_.push_back(handle);
-}
-
 void Page::append(const Element& parent, std::span<const Element> children) {
   if (!live(parent)) return;
   for (const Element& child : children) checkChild(parent, child);
-  const bool parentConnected = isConnected(parent.handle_);
+  const std::uint32_t p = parent.handle_;
+  const bool parentConnected = isConnected(p);
   for (const Element& child : children) {
     if (!isAlive(child)) continue;
     const std::uint32_t c = child.handle_;
     const bool wasConnected = isConnected(c);
     detach(c);
-    slots_[c].parent = parent.handle_;
-    slots_[parent.handle_].children.push_back(c);
+    linkLast(p, c);
     if (wasConnected && !parentConnected) markRemoved(c);
     if (parentConnected && !wasConnected) markInPage(c);
     // Consecutive appends to one parent share one op.
-    if (lastAppendEnd_ == ops_.size() && lastAppendParent_ == parent.handle_) {
+    if (extendsLastOp(opAppend, p)) {
       ops_.pop_back();
-      ops_ += ',';
-      appendNumber(ops_, c);
-      ops_ += ']';
     } else {
-      beginOp(opAppend, parent.handle_);
-      ops_ += ',';
-      appendNumber(ops_, c);
-      endOp();
+      beginOp(opAppend, p);
     }
-    lastAppendEnd_ = ops_.size();
-    lastAppendParent_ = parent.handle_;
+    ops_ += ',';
+    appendNumber(ops_, c);
+    endOp();
   }
 }
 
@@ -336,18 +518,15 @@ void Page::replaceChildren(const Element& parent, std::span<const Element> child
   for (std::size_t i = 0; i < children.size(); ++i) {
     wasConnected[i] = isAlive(children[i]) && isConnected(children[i].handle_);
   }
-  std::vector<std::uint32_t> old;
-  old.swap(slots_[p].children);
-  for (const std::uint32_t c : old) slots_[c].parent = none;
+  const std::vector<std::uint32_t> old = takeChildren(p);
 
   beginOp(opReplaceChildren, p);
   for (std::size_t i = 0; i < children.size(); ++i) {
     if (!isAlive(children[i])) continue;
     const std::uint32_t c = children[i].handle_;
-    const bool again = slots_[c].parent == p;  // given twice: the DOM keeps the last place
+    const bool again = records_[c].parent == p;  // given twice: the DOM keeps the last place
     detach(c);
-    slots_[c].parent = p;
-    slots_[p].children.push_back(c);
+    linkLast(p, c);
     if (!again && wasConnected[i] && !parentConnected) markRemoved(c);
     if (!again && parentConnected && !wasConnected[i]) markInPage(c);
     ops_ += ',';
@@ -355,32 +534,65 @@ void Page::replaceChildren(const Element& parent, std::span<const Element> child
   }
   endOp();
   for (const std::uint32_t c : old) {
-    if (slots_[c].parent == none && slots_[c].wasInPage) markRemoved(c);
+    if (records_[c].parent == none && records_[c].wasInPage) markRemoved(c);
   }
 }
 
 void Page::remove(const Element& e) {
-  const Slot* s = live(e);
-  if (!s || s->parent == none || e.handle_ == bodyHandle) return;
+  const Record* r = live(e);
+  if (!r || r->parent == none || e.handle_ == bodyHandle) return;
   detach(e.handle_);
-  if (slots_[e.handle_].wasInPage) markRemoved(e.handle_);
+  if (records_[e.handle_].wasInPage) markRemoved(e.handle_);
   beginOp(opRemove, e.handle_);
   endOp();
 }
 
 std::string Page::value(const Element& e) const {
-  const Slot* s = live(e);
-  return s ? s->value : std::string();
+  const Record* r = live(e);
+  return r ? std::string(strings_.view(r->value)) : std::string();
 }
 
 void Page::on(const Element& e, Event event, Handler handler) {
-  Slot* s = live(e);
-  if (!s || !handler) return;
-  s->handlers.emplace_back(event, std::move(handler));
+  Record* r = live(e);
+  if (!r || !handler) return;
+  std::uint32_t added;
+  if (freeHandler_ != none) {
+    added = freeHandler_;
+    freeHandler_ = handlers_[added].next;
+  } else {
+    added = handlers_.emplace_back();
+  }
+  HandlerRecord& record = handlers_[added];
+  record.handler = std::move(handler);
+  record.event = event;
+  record.next = none;
+  if (r->firstHandler == none) {
+    r->firstHandler = added;
+  } else {
+    std::uint32_t last = r->firstHandler;
+    while (handlers_[last].next != none) last = handlers_[last].next;
+    handlers_[last].next = added;
+  }
+
   const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(event));
-  if (s->listening & bit) return;
-  s->listening |= bit;
-  beginOp(opListen, e.handle_);
+  if (r->listening & bit) return;
+  r->listening |= bit;
+  // The events an element starts listening for one after the other share one op.
+  if (extendsLastOp(opListen, e.handle_)) {
+    if (lastOpShort_) {  // [11,k] becomes [11,h,k,...]
+      const char previous = ops_[ops_.size() - 2];
+      ops_.resize(lastOpStart_);
+      ops_ += "[11,";
+      appendNumber(ops_, e.handle_);
+      ops_ += ',';
+      ops_ += previous;
+      lastOpShort_ = false;
+    } else {
+      ops_.pop_back();
+    }
+  } else {
+    beginOp(opListen, e.handle_);
+  }
   ops_ += ',';
   appendNumber(ops_, static_cast<std::uint64_t>(event));
   endOp();
@@ -393,8 +605,14 @@ std::string Page::takeBatch() {
   std::string message = encodeBatch(batch, ops_);
   ops_.clear();
   if (ops_.capacity() > 64 * 1024) ops_.shrink_to_fit();  // a big page build keeps no big buffer
-  lastAppendEnd_ = std::string::npos;
+  lastOpEnd_ = std::string::npos;
+  lastOp_ = -1;
   current_ = none;
+  for (const StringId id : batchTouched_) {
+    if (id < batchRefs_.size()) batchRefs_[id] = 0;
+  }
+  batchTouched_.clear();
+  batchEntries_ = 0;
   unconfirmed_.push_back(Sent{batch, std::move(removedNow_)});
   removedNow_.clear();
   return message;
@@ -405,18 +623,12 @@ bool Page::confirm(std::uint64_t batch) {
   const std::vector<std::uint32_t> removed = std::move(unconfirmed_.front().removed);
   unconfirmed_.pop_front();
   for (const std::uint32_t root : removed) {
-    Slot& r = slots_[root];
+    const Record& r = records_[root];
     // Put back, moved into another tree, or released already (listed twice).
     if (!r.alive || r.parent != none || root == bodyHandle || r.removedIn == 0) continue;
     // The latest removal from the document inside this tree decides when it may go.
     std::uint64_t latest = 0;
-    std::vector<std::uint32_t> stack{root};
-    while (!stack.empty()) {
-      const std::uint32_t h = stack.back();
-      stack.pop_back();
-      latest = std::max(latest, slots_[h].removedIn);
-      stack.insert(stack.end(), slots_[h].children.begin(), slots_[h].children.end());
-    }
+    for (const std::uint32_t h : subtree(root)) latest = std::max(latest, records_[h].removedIn);
     if (latest <= batch) {
       release(root);
     } else if (latest == nextBatch_) {
@@ -433,16 +645,25 @@ bool Page::confirm(std::uint64_t batch) {
 void Page::release(std::uint32_t root) {
   beginOp(opRelease, root);
   endOp();
-  std::vector<std::uint32_t> stack{root};
-  while (!stack.empty()) {
-    const std::uint32_t h = stack.back();
-    stack.pop_back();
-    Slot& s = slots_[h];
-    stack.insert(stack.end(), s.children.begin(), s.children.end());
-    const std::uint32_t generation = s.generation + 1;
-    s = Slot{};  // frees strings, children and handlers
-    s.generation = generation;
-    s.nextFree = freeHead_;
+  for (const std::uint32_t h : subtree(root)) {
+    Record& r = records_[h];
+    for (const StringId id : {r.tag, r.id, r.cls, r.text, r.value}) {
+      if (id != absent) dropString(id);
+    }
+    dropPairs(r.style);
+    dropPairs(r.attributes);
+    for (std::uint32_t k = r.firstHandler; k != none;) {
+      HandlerRecord& record = handlers_[k];
+      const std::uint32_t next = record.next;
+      record.handler = nullptr;  // frees what the handler holds
+      record.next = freeHandler_;
+      freeHandler_ = k;
+      k = next;
+    }
+    const std::uint32_t generation = r.generation + 1;
+    r = Record{};
+    r.generation = generation;
+    r.next = freeHead_;
     freeHead_ = h;
     --live_;
   }
@@ -451,19 +672,20 @@ void Page::release(std::uint32_t root) {
 std::vector<Handler> Page::handlersFor(std::uint32_t handle, Event event) const {
   std::vector<Handler> out;
   if (!isAliveHandle(handle)) return out;
-  for (const auto& [ev, handler] : slots_[handle].handlers) {
-    if (ev == event) out.push_back(handler);
+  for (std::uint32_t k = records_[handle].firstHandler; k != none; k = handlers_[k].next) {
+    if (handlers_[k].event == event) out.push_back(handlers_[k].handler);
   }
   return out;
 }
 
 void Page::reportInput(std::uint32_t handle, std::string value) {
   if (!isAliveHandle(handle)) return;
-  Slot& s = slots_[handle];
+  Record& r = records_[handle];
   // Browser messages keep their order, so a report that comes before the confirmation of
   // the batch with the server's value was made before that value reached the page.
-  if (s.valueSetIn > confirmedBatch()) return;
-  if (s.tag == "input" || s.tag == "textarea") s.value = std::move(value);
+  if (r.valueSetIn > confirmedBatch()) return;
+  const std::string_view tag = strings_.view(r.tag);
+  if (tag == "input" || tag == "textarea") replaceString(r.value, value);
 }
 
 std::uint64_t Page::confirmedBatch() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/element.hpp"
+#include "gui/string_pool.hpp"
 #include "gui/window.hpp"
 
 #include <cstdint>
@@ -21,8 +22,13 @@ namespace gui {
 // handlers, the input values, the buffer of encoded changes not yet sent and the elements
 // waiting for the browser to confirm their removal.
 //
-// Handles are indices into a vector with a free list; handle 0 is the body. A released slot
+// Handles are indices into a store with a free list; handle 0 is the body. A released slot
 // gets a new generation, so stale Element copies are recognised and ignored.
+//
+// Memory: a board repeats the same few shapes hundreds of times, so an element's record is
+// small and flat. Its texts (tag, id, class, text, value) are ids into the page's string
+// pool, its inline style and its attributes are ids of shared pair lists (interned as well),
+// its children are links between the records, and its handlers sit in one page-wide store.
 //
 // Lifetime: an element that has been in the document and is taken out of it, or made a
 // detached root again later, is recorded with the number of the batch that carries the
@@ -34,44 +40,38 @@ class Page {
   static constexpr std::uint32_t none = 0xFFFFFFFFu;
   static constexpr std::uint32_t bodyHandle = 0;
 
+  using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+  // A copy of one element's state as the server holds it (for inspection).
   struct Slot {
     std::string tag;
     std::optional<std::string> id;
     std::optional<std::string> cls;
     std::string text;
     std::string value;
-    std::vector<std::pair<std::string, std::string>> style;
-    std::vector<std::pair<std::string, std::string>> attributes;
+    Pairs style;       // in the order first set
+    Pairs attributes;  // id and class excluded
     std::vector<std::uint32_t> children;
-    std::vector<std::pair<Event, Handler>> handlers;
+    std::vector<Event> handlers;  // the event of each handler, in registration order
     std::uint32_t parent = none;
-    std::uint32_t generation = 0;
-    std::uint32_t nextFree = none;
-    // The batch that last took this element out of the document (0: never).
-    std::uint64_t removedIn = 0;
-    // The batch that carries the server's latest setValue (0: never set by the server).
-    std::uint64_t valueSetIn = 0;
-    bool alive = false;
-    bool wasInPage = false;  // has been in the document at some time
     bool enabled = true;
-    std::uint8_t listening = 0;  // bit per Event
   };
 
-  // Slots in fixed chunks: growth moves nothing (references stay valid) and wastes at most
-  // one chunk, where a vector would hold up to twice the page.
-  class SlotStore {
+  // Fixed chunks: growth moves nothing (references stay valid) and wastes at most one
+  // chunk, where a vector would hold up to twice what is stored.
+  template <class T, std::size_t chunkSize>
+  class ChunkedStore {
    public:
-    static constexpr std::size_t chunkSize = 128;
-    Slot& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
-    const Slot& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
+    T& operator[](std::size_t i) { return chunks_[i / chunkSize][i % chunkSize]; }
+    const T& operator[](std::size_t i) const { return chunks_[i / chunkSize][i % chunkSize]; }
     std::size_t size() const { return size_; }
-    Slot& emplace_back() {
-      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<Slot[]>(chunkSize));
-      return (*this)[size_++];
+    std::uint32_t emplace_back() {
+      if (size_ % chunkSize == 0) chunks_.push_back(std::make_unique<T[]>(chunkSize));
+      return static_cast<std::uint32_t>(size_++);
     }
 
    private:
-    std::vector<std::unique_ptr<Slot[]>> chunks_;
+    std::vector<std::unique_ptr<T[]>> chunks_;
     std::size_t size_ = 0;
   };
 
@@ -119,40 +119,117 @@ class Page {
   // --- inspection ---
   bool isAlive(const Element& e) const;
   bool isAliveHandle(std::uint32_t handle) const;
-  const Slot* slot(const Element& e) const;
-  Element element(std::uint32_t handle) const;  // null Element when not alive
+  std::optional<Slot> slot(const Element& e) const;  // nullopt when not alive
+  Element element(std::uint32_t handle) const;       // null Element when not alive
   std::size_t liveElements() const { return live_; }
-  std::size_t slotCount() const { return slots_.size(); }
+  std::size_t slotCount() const { return records_.size(); }
   std::size_t unconfirmedBatches() const { return unconfirmed_.size(); }
   const std::string& title() const { return title_; }
   const std::vector<std::string>& styleSheets() const { return styleSheets_; }
   bool isConnected(std::uint32_t handle) const;
   // The newest batch that the browser has confirmed (0: none yet).
   std::uint64_t confirmedBatch() const;
+  // Distinct texts and pair lists held (for the memory benchmarks).
+  std::size_t distinctStrings() const { return strings_.distinct(); }
+  std::size_t distinctPairLists() const { return pairLists_.distinct(); }
 
  private:
-  Slot* live(const Element& e);
-  const Slot* live(const Element& e) const;
+  using StringId = StringPool::Id;
+  using PairId = StringPool::Id;
+  static constexpr StringId absent = none;  // an id or class never set
+
+  // One element, 80 bytes: all texts are pool ids, the tree is links between records.
+  struct Record {
+    StringId tag = StringPool::emptyId;
+    StringId id = absent;
+    StringId cls = absent;
+    StringId text = StringPool::emptyId;
+    StringId value = StringPool::emptyId;
+    PairId style = StringPool::emptyId;
+    PairId attributes = StringPool::emptyId;
+    std::uint32_t parent = none;
+    std::uint32_t firstChild = none;
+    std::uint32_t lastChild = none;
+    std::uint32_t previous = none;
+    std::uint32_t next = none;  // the next sibling, or the next free record
+    std::uint32_t firstHandler = none;
+    std::uint32_t generation = 0;
+    // The batch that last took this element out of the document (0: never).
+    std::uint64_t removedIn = 0;
+    // The batch that carries the server's latest setValue (0: never set by the server).
+    std::uint64_t valueSetIn = 0;
+    bool alive = false;
+    bool wasInPage = false;  // has been in the document at some time
+    bool enabled = true;
+    std::uint8_t listening = 0;  // bit per Event
+  };
+  struct HandlerRecord {
+    Handler handler;
+    std::uint32_t next = none;  // the element's next handler, or the next free record
+    Event event = Event::click;
+  };
+  struct StringPair {  // trivially copyable: a list is stored as the bytes of its pairs
+    StringId name;
+    StringId value;
+  };
+
+  Record* live(const Element& e);
+  const Record* live(const Element& e) const;
+  template <class F>
+  void forEachChild(std::uint32_t parent, F&& f) const;
+  std::vector<std::uint32_t> childrenOf(std::uint32_t parent) const;
+  std::vector<std::uint32_t> subtree(std::uint32_t root) const;
+  void linkLast(std::uint32_t parent, std::uint32_t child);
   void detach(std::uint32_t child);
+  // Takes every child out of `parent`; returns them in order.
+  std::vector<std::uint32_t> takeChildren(std::uint32_t parent);
   void markRemoved(std::uint32_t handle);
   void markInPage(std::uint32_t root);
   void release(std::uint32_t root);
   bool isInclusiveAncestor(std::uint32_t ancestor, std::uint32_t node) const;
   void checkChild(const Element& parent, const Element& child) const;
+
+  // Texts and pair lists; every drop goes through here, so a freed id leaves the batch's table.
+  StringId addString(std::string_view text) { return strings_.add(text); }
+  void dropString(StringId id);
+  void replaceString(StringId& field, std::string_view text);
+  std::vector<StringPair> pairsOf(PairId list) const;
+  PairId addPairs(const std::vector<StringPair>& pairs);
+  void dropPairs(PairId list);
+  // Sets (or with `remove`, deletes) `name` in the list `field`, keeping the first-set order.
+  void setInList(PairId& field, StringId name, StringId value, bool remove);
+  Pairs materialize(PairId list) const;
+
+  // The ops buffer of the next batch.
   void beginOp(int op, std::uint32_t handle);
-  void endOp() { ops_ += ']'; }
-  // One op of `handle` with string operands.
-  void addOp(int op, std::uint32_t handle, std::initializer_list<std::string_view> strings);
+  void endOp();
+  // The last op in the buffer is `op` on `handle`, so it may take one more operand group.
+  bool extendsLastOp(int op, std::uint32_t handle) const;
+  void appendString(StringId id);
+  void addPairOp(int op, std::uint32_t handle, StringId name, StringId value);
+  void addStringOp(int op, std::uint32_t handle, StringId text);
 
   Window* window_ = nullptr;
-  SlotStore slots_;
+  ChunkedStore<Record, 128> records_;
   std::uint32_t freeHead_ = none;
   std::size_t live_ = 0;
-  std::string ops_;  // encoded ops of the next batch, comma separated
-  // Position in ops_ just after the last append op, to extend it with further children.
-  std::size_t lastAppendEnd_ = std::string::npos;
-  std::uint32_t lastAppendParent_ = none;
-  std::uint32_t current_ = none;  // the element of the previous op in ops_
+  ChunkedStore<HandlerRecord, 128> handlers_;
+  std::uint32_t freeHandler_ = none;
+  StringPool strings_;
+  StringPool pairLists_;  // each entry: the bytes of a StringPair array
+
+  std::string ops_;                            // encoded ops of the next batch, comma separated
+  std::uint32_t current_ = none;               // the element of the previous op in ops_
+  int lastOp_ = -1;                            // the opcode of the last op in ops_ ...
+  std::size_t lastOpStart_ = 0;                // ... where it starts ...
+  std::size_t lastOpEnd_ = std::string::npos;  // ... and ends (npos: no op to extend)
+  bool lastOpShort_ = false;                   // ... and whether it names its element
+  // The batch's string table, by string id: 0 not sent yet, 1 sent once as a literal,
+  // n + 2 entry n of the table. Reset at every batch.
+  std::vector<std::uint32_t> batchRefs_;
+  std::vector<StringId> batchTouched_;
+  std::uint32_t batchEntries_ = 0;
+
   std::uint64_t nextBatch_ = 1;
   std::vector<std::uint32_t> removedNow_;  // removed in the batch being built
   struct Sent {

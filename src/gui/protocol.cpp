@@ -153,6 +153,164 @@ std::string encodeBatch(std::uint64_t batch, std::string_view ops) {
   return message;
 }
 
+namespace {
+
+// Decodes the ops of one batch, keeping the previous op's element and the string table.
+class BatchDecoder {
+ public:
+  explicit BatchDecoder(std::string& error) : error_(error) {}
+
+  bool decode(const json::array& ops, std::vector<Change>& out) {
+    for (const json::value& opValue : ops) {
+      const json::array* op = opValue.if_array();
+      if (!op || op->empty()) return fail("batch: op is not a non-empty array");
+      const auto code = asUnsigned((*op)[0]);
+      if (!code || *code > opRelease) return fail("batch: unknown opcode");
+      if (!decodeOp(static_cast<int>(*code), *op, out)) {
+        return fail("batch: bad operands for opcode " + std::to_string(*code));
+      }
+    }
+    return true;
+  }
+
+ private:
+  bool fail(std::string reason) {
+    error_ = std::move(reason);
+    return false;
+  }
+
+  // A string operand: a literal, [literal] (also the table's next entry), or an entry number.
+  std::optional<std::string> text(const json::value& v) {
+    if (const json::string* s = v.if_string()) return toString(*s);
+    if (const json::array* a = v.if_array()) {
+      if (a->size() != 1 || !(*a)[0].is_string()) return std::nullopt;
+      table_.push_back(toString((*a)[0].get_string()));
+      return table_.back();
+    }
+    const auto n = asUnsigned(v);
+    if (!n || *n >= table_.size()) return std::nullopt;
+    return table_[*n];
+  }
+
+  // Names the op's element: the handle at op[1] in the full form, else the previous op's.
+  // Returns the index of the first operand after it, 0 on failure.
+  std::size_t target(const json::array& op, bool full, std::uint32_t& handle) {
+    if (full) {
+      const auto h = asHandle(op[1]);
+      if (!h) return 0;
+      handle = *h;
+    } else {
+      if (!current_) return 0;
+      handle = *current_;
+    }
+    current_ = handle;
+    return full ? 2 : 1;
+  }
+
+  bool decodeOp(int code, const json::array& op, std::vector<Change>& out) {
+    const std::size_t size = op.size();
+    Change change;
+    change.kind = static_cast<Change::Kind>(code);
+    switch (code) {
+      case opSetTitle:
+      case opLinkStyleSheet: {
+        const auto value = size == 2 ? text(op[1]) : std::nullopt;
+        if (!value) return false;
+        change.value = *value;
+        out.push_back(std::move(change));
+        return true;
+      }
+      case opCreate: {
+        if (size == 2) {  // the handle after the previous op's element
+          if (!current_ || *current_ == std::numeric_limits<std::uint32_t>::max()) return false;
+          current_ = *current_ + 1;
+          change.element = *current_;
+        } else if (size != 3 || !target(op, true, change.element)) {
+          return false;
+        }
+        const auto tag = text(op[size - 1]);
+        if (!tag) return false;
+        change.name = *tag;
+        out.push_back(std::move(change));
+        return true;
+      }
+      case opSetAttribute:
+      case opSetStyle: {
+        // One or more name/value pairs: an even size names the element.
+        if (size < 3) return false;
+        std::size_t k = target(op, size % 2 == 0, change.element);
+        if (k == 0) return false;
+        for (; k + 1 < size; k += 2) {
+          auto name = text(op[k]);
+          auto value = text(op[k + 1]);
+          if (!name || !value) return false;
+          change.name = std::move(*name);
+          change.value = std::move(*value);
+          out.push_back(change);
+        }
+        return true;
+      }
+      case opListen: {
+        // [11,k] or [11,h,k,...]: the events in the order they were first listened for.
+        if (size < 2) return false;
+        std::size_t k = target(op, size >= 3, change.element);
+        if (k == 0) return false;
+        for (; k < size; ++k) {
+          const auto event = asUnsigned(op[k]);
+          if (!event || *event >= eventNames.size()) return false;
+          change.name = std::string(eventNames[*event]);
+          out.push_back(change);
+        }
+        return true;
+      }
+      case opAppend:
+      case opReplaceChildren:
+        if (size < 2 || !target(op, true, change.element)) return false;
+        for (std::size_t k = 2; k < size; ++k) {
+          const auto child = asHandle(op[k]);
+          if (!child) return false;
+          change.children.push_back(*child);
+        }
+        out.push_back(std::move(change));
+        return true;
+      default:
+        break;
+    }
+    // The remaining ops have a fixed size; one item fewer leaves out the handle.
+    const std::size_t full = fullSize(code);
+    if (size != full && size + 1 != full) return false;
+    const std::size_t k = target(op, size == full, change.element);
+    if (k == 0) return false;
+    switch (code) {
+      case opSetId:
+      case opSetClass:
+      case opSetText:
+      case opSetValue: {
+        auto value = text(op[k]);
+        if (!value) return false;
+        change.value = std::move(*value);
+        break;
+      }
+      case opSetEnabled: {
+        const auto flag = asUnsigned(op[k]);
+        if (!flag || *flag > 1) return false;
+        change.value = *flag ? "true" : "false";
+        break;
+      }
+      default:  // remove, release
+        break;
+    }
+    out.push_back(std::move(change));
+    return true;
+  }
+
+  std::string& error_;
+  std::optional<std::uint32_t> current_;
+  std::vector<std::string> table_;
+};
+
+}  // namespace
+
 std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* error) {
   std::string local;
   std::string& err = error ? *error : local;
@@ -167,93 +325,8 @@ std::optional<DecodedBatch> decodeBatch(std::string_view message, std::string* e
       return err = "batch: bad b or o", std::nullopt;
     DecodedBatch out;
     out.batch = *asUnsigned(*b);
-    std::optional<std::uint32_t> current;
-    for (const json::value& opValue : o->get_array()) {
-      const json::array* op = opValue.if_array();
-      if (!op || op->empty()) return err = "batch: op is not a non-empty array", std::nullopt;
-      const auto code = asUnsigned((*op)[0]);
-      if (!code || *code > opRelease) return err = "batch: unknown opcode", std::nullopt;
-      Change change;
-      change.kind = static_cast<Change::Kind>(*code);
-      std::size_t strShift = 0;
-      const auto str = [&](std::size_t k) -> const json::string* {
-        return k >= strShift && k - strShift < op->size() ? (*op)[k - strShift].if_string()
-                                                          : nullptr;
-      };
-      const auto fail = [&]() {
-        err = "batch: bad operands for opcode " + std::to_string(*code);
-        return std::nullopt;
-      };
-      if (*code == opSetTitle || *code == opLinkStyleSheet) {
-        if (op->size() != 2 || !str(1)) return fail();
-        change.value = toString(*str(1));
-        out.changes.push_back(std::move(change));
-        continue;
-      }
-      // The short form names no handle: the previous op's element.
-      const int opcode = static_cast<int>(*code);
-      const bool shortForm =
-          opcode != opCreate && fullSize(opcode) != 0 && op->size() + 1 == fullSize(opcode);
-      if (shortForm) {
-        if (!current) return fail();
-        change.element = *current;
-      } else {
-        if (op->size() < 2 || !asHandle((*op)[1])) return fail();
-        change.element = *asHandle((*op)[1]);
-      }
-      current = change.element;
-      // Operands by their place in the full form.
-      const std::size_t shift = shortForm ? 1 : 0;
-      const auto at = [&](std::size_t k) -> const json::value& { return (*op)[k - shift]; };
-      const std::size_t size = op->size() + shift;
-      strShift = shift;
-      switch (*code) {
-        case opCreate:
-          if (size != 3 || !str(2)) return fail();
-          change.name = toString(*str(2));
-          break;
-        case opSetId:
-        case opSetClass:
-        case opSetText:
-        case opSetValue:
-          if (size != 3 || !str(2)) return fail();
-          change.value = toString(*str(2));
-          break;
-        case opSetAttribute:
-        case opSetStyle:
-          if (size != 4 || !str(2) || !str(3)) return fail();
-          change.name = toString(*str(2));
-          change.value = toString(*str(3));
-          break;
-        case opSetEnabled: {
-          const auto flag = size == 3 ? asUnsigned(at(2)) : std::nullopt;
-          if (!flag || *flag > 1) return fail();
-          change.value = *flag ? "true" : "false";
-          break;
-        }
-        case opAppend:
-        case opReplaceChildren:
-          for (std::size_t k = 2; k < size; ++k) {
-            const auto child = asHandle(at(k));
-            if (!child) return fail();
-            change.children.push_back(*child);
-          }
-          break;
-        case opListen: {
-          const auto k = size == 3 ? asUnsigned(at(2)) : std::nullopt;
-          if (!k || *k >= eventNames.size()) return fail();
-          change.name = std::string(eventNames[*k]);
-          break;
-        }
-        case opRemove:
-        case opRelease:
-          if (size != 2) return fail();
-          break;
-        default:
-          return fail();
-      }
-      out.changes.push_back(std::move(change));
-    }
+    BatchDecoder decoder(err);
+    if (!decoder.decode(o->get_array(), out.changes)) return std::nullopt;
     return out;
   } catch (const std::exception& e) {
     err = std::string("batch: ") + e.what();

@@ -7,24 +7,32 @@
 // batches numbered 1, 2, 3, ... per window. Each op is a JSON array whose first item is the
 // opcode and whose second (except for title and style sheet) is the element's handle, a small
 // integer; handle 0 is the body. The client applies the ops of a batch in order, in one go:
-//   [0,h,tag]            create (svg and its shapes in the SVG namespace, the rest HTML)
-//   [1,h,id]             set the id attribute
-//   [2,h,class]          set the class attribute (replaces it; "" leaves it present and empty)
-//   [3,h,name,value]     set an attribute
-//   [4,h,text]           set textContent (removes the children)
-//   [5,h,value]          set the value property
-//   [6,h,0|1]            disabled property = !enabled
-//   [7,h,property,value] style.setProperty (value "" removes the property)
-//   [8,p,c1,c2,...]      append the children in order (moving those that have a parent)
-//   [9,p,c1,c2,...]      replace all children of p
-//   [10,h]               remove h from its parent
-//   [11,h,k]             start listening for event k (0 click, 1 mouseenter, 2 mouseleave)
-//   [12,title]           set the document title
-//   [13,href]            add <link rel="stylesheet" type="text/css" href=...> to the head
-//   [14,h]               forget h and every element inside it (their handles may be reused)
-// The ops of fixed size other than create (1-7, 10, 11, 14) may leave out h: one item fewer
-// means "the element of the previous op" (the handle, or the parent, that op named), so the
-// ops that follow a create need not repeat the handle. Each batch starts without one.
+//   [0,h,tag]             create (svg and its shapes in the SVG namespace, the rest HTML)
+//   [1,h,id]              set the id attribute
+//   [2,h,class]           set the class attribute (replaces it; "" leaves it present and empty)
+//   [3,h,name,value,...]  set attributes, one or more name/value pairs in order
+//   [4,h,text]            set textContent (removes the children)
+//   [5,h,value]           set the value property
+//   [6,h,0|1]             disabled property = !enabled
+//   [7,h,property,value,...]  style.setProperty for each pair in order ("" removes it)
+//   [8,p,c1,c2,...]       append the children in order (moving those that have a parent)
+//   [9,p,c1,c2,...]       replace all children of p
+//   [10,h]                remove h from its parent
+//   [11,h,k,...]          start listening for the events k (0 click, 1 mouseenter,
+//                         2 mouseleave), in the order given
+//   [12,title]            set the document title
+//   [13,href]             add <link rel="stylesheet" type="text/css" href=...> to the head
+//   [14,h]                forget h and every element inside it (their handles may be reused)
+// Ops other than 8, 9, 12 and 13 may leave out h, meaning "the element of the previous op"
+// (the handle, or the parent, that op named), so the ops that follow a create need not repeat
+// the handle; each batch starts without one. Such short forms are told by their size: one item
+// fewer for 1, 2, 4, 5, 6, 10 and 14, an odd size for 3 and 7, exactly one event for 11
+// ([11,k]). A create without h ([0,tag]) makes the element with the handle after the previous
+// op's element.
+// Strings repeat a lot within a batch (ids, style names and values, tags), so every string
+// operand is one of: a literal "text"; ["text"], the same text that also becomes the next entry
+// of the batch's string table (numbered from 0, in the order the operands appear); or n, entry
+// n of that table. The table starts empty in each batch.
 //
 // Browser -> server, one JSON object per message:
 //   {"t":"e","h":12,"k":"click"}   an event (click | mouseenter | mouseleave) of element 12
@@ -62,7 +70,8 @@ enum Op : int {
   opRelease = 14,
 };
 
-// The number of items of an op in full (with its handle), 0 for the variable-size ops.
+// The number of items of an op in full (with its handle and one operand or pair), 0 for
+// append and replace.
 std::size_t fullSize(int op);
 
 std::string_view eventName(Event event);  // "click", "mouseenter", "mouseleave"

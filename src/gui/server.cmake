@@ -3,7 +3,8 @@ set(GUI_SERVER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/http_policy.cpp
     ${CMAKE_CURRENT_LIST_DIR}/log.cpp
     ${CMAKE_CURRENT_LIST_DIR}/run.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/transport.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/transport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/window_worker.cpp)
 
 function(gui_server_configure target)
   find_package(Boost 1.81 EXACT REQUIRED)

@@ -1,21 +1,19 @@
 // The only file that knows Boost.Beast and Boost.Asio: it carries out the decisions of
-// http_policy over sockets and drives one WindowDriver per WebSocket connection.
+// http_policy over sockets and connects each WebSocket to its window's event thread.
 #include "gui/transport.hpp"
 
 #include "gui/assets.hpp"
 #include "gui/http_policy.hpp"
 #include "gui/log.hpp"
-#include "gui/window_driver.hpp"
+#include "gui/protocol.hpp"
+#include "gui/window_worker.hpp"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -65,29 +63,13 @@ constexpr std::size_t maxQueuedBytes = 16 * 1024 * 1024;  // over a hundred boar
 // Connections beyond this are closed at once, before any allocation of their own.
 constexpr std::size_t maxConnections = 2000;
 
-std::string describe(const std::exception_ptr& e) {
-  try {
-    std::rethrow_exception(e);
-  } catch (const std::exception& ex) {
-    return ex.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
-void releaseFreeMemory() {
-#if defined(__GLIBC__)
-  malloc_trim(0);
-#endif
-}
-
-// What all connections of one server share; immutable but for the counters.
+// What all connections of one server share; immutable but for the counters and threads.
 struct Shared {
   http_policy::Site site;
   Setup setup;
   std::atomic<std::uint64_t> nextWindow{1};
   std::atomic<std::size_t> connections{0};
-  std::atomic<std::size_t> openWindows{0};
+  WindowWorkers workers;
 };
 
 // Counts one open connection for as long as it lives.
@@ -107,6 +89,47 @@ class ConnectionSlot {
   std::shared_ptr<Shared> shared_;
 };
 
+// The TCP stream under a WebSocket. Its rate policy is a type of this file only, so that the
+// WebSocket stream finds the teardown below for it.
+struct UnlimitedRate : beast::unlimited_rate_policy {};
+using WebSocketTcp = beast::basic_stream<tcp, asio::any_io_executor, UnlimitedRate>;
+
+// Ends a WebSocket's connection after its close frame: stops sending, then reads and drops
+// what the browser still sends until it closes its side. (Beast's own teardown reads once at
+// most; a socket closed with unread data resets the connection, which throws away the close
+// frame still on its way, such as the answer to an oversize message.) Bounded by the
+// WebSocket's close timeout and the session's.
+class Drain {
+ public:
+  explicit Drain(tcp::socket& socket) : socket_(socket) {}
+
+  template <class Self>
+  void operator()(Self& self, beast::error_code ec = {}, std::size_t = 0) {
+    if (!started_) {
+      started_ = true;
+      beast::error_code ignored;
+      socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    } else if (ec) {
+      if (ec == asio::error::eof) ec = {};
+      beast::error_code ignored;
+      socket_.close(ignored);
+      return self.complete(ec);
+    }
+    socket_.async_read_some(asio::buffer(*buffer_), std::move(self));
+  }
+
+ private:
+  tcp::socket& socket_;
+  std::unique_ptr<std::array<char, 4096>> buffer_ = std::make_unique<std::array<char, 4096>>();
+  bool started_ = false;
+};
+
+template <class Handler>
+auto async_teardown(beast::role_type, WebSocketTcp& stream, Handler&& handler) {
+  return asio::async_compose<Handler, void(beast::error_code)>(Drain(stream.socket()), handler,
+                                                               stream.socket());
+}
+
 // Headers that every response carries.
 template <class Message>
 void addCommonHeaders(Message& m) {
@@ -116,8 +139,9 @@ void addCommonHeaders(Message& m) {
   m.set(http::field::cache_control, "no-cache");
 }
 
-// One window: a WebSocket connection, its driver, its send queue and its flush timer.
-// Everything runs on the connection's strand, the executor of its stream.
+// One window's connection: the WebSocket, its send queue and its flush timer, all on the
+// connection's strand (the executor of its stream). The window itself (its driver) lives
+// on its event thread, which this session feeds and which posts its sends back here.
 class WindowSession : public std::enable_shared_from_this<WindowSession> {
  public:
   WindowSession(tcp::socket socket, ConnectionSlot slot, http::request<http::empty_body> request)
@@ -128,9 +152,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
         id_(slot_.shared().nextWindow++) {}
 
   ~WindowSession() {
-    // When the last window is gone, hand its freed pages back to the system (glibc
-    // keeps them in its per-thread arenas otherwise; the next windows would reuse them).
-    if (counted_ && --slot_.shared().openWindows == 0) releaseFreeMemory();
+    if (worker_) worker_->close();
   }
 
   void start() {
@@ -149,6 +171,14 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     ws_.set_option(websocket::stream_base::decorator(
         [](websocket::response_type& res) { addCommonHeaders(res); }));
     ws_.auto_fragment(false);
+    // Close codes that Beast lets through although no endpoint may send them.
+    ws_.control_callback([this](websocket::frame_type kind, beast::string_view) {
+      if (kind != websocket::frame_type::close || ws_.reason().code < 5000) return;
+      guarded([&] {
+        shutdown("protocol error: close code " + std::to_string(ws_.reason().code),
+                 websocket::close_code::protocol_error);
+      });
+    });
     ws_.async_accept(request_, [self = shared_from_this()](beast::error_code ec) {
       self->guarded([&] { self->onAccept(ec); });
     });
@@ -184,21 +214,32 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
       return;
     }
     state_ = State::open;
-    ++slot_.shared().openWindows;
-    counted_ = true;
     logLine("window " + std::to_string(id_) + " connected");
+    // Called on the window's thread: everything is posted to this strand. The session may
+    // be gone by then (the window outlives its connection until its handler returns).
+    const std::weak_ptr<WindowSession> weak = weak_from_this();
+    const auto executor = ws_.get_executor();
+    const auto closeWith = [weak, executor](websocket::close_code code) {
+      return [weak, executor, code](std::string_view reason) {
+        asio::post(executor, [weak, code, reason = std::string(reason)] {
+          if (const auto self = weak.lock()) self->guarded([&] { self->shutdown(reason, code); });
+        });
+      };
+    };
     WindowDriver::Transport transport;
-    // The driver is owned here and destroyed on this strand, so `this` outlives it.
-    transport.send = [this](std::string message, std::function<void()> onSent) {
-      send(std::move(message), std::move(onSent));
+    transport.send = [weak, executor](std::string message, std::function<void()> onSent) {
+      asio::post(executor,
+                 [weak, message = std::move(message), onSent = std::move(onSent)]() mutable {
+                   if (const auto self = weak.lock()) {
+                     self->guarded([&] { self->send(std::move(message), std::move(onSent)); });
+                   }
+                 });
     };
-    transport.close = [this](std::string_view reason) {
-      shutdown(std::string(reason), websocket::close_code::policy_error);
-    };
-    driver_ = std::make_unique<WindowDriver>(std::move(transport), slot_.shared().setup);
+    transport.close = closeWith(websocket::close_code::policy_error);
+    worker_ = slot_.shared().workers.start(std::move(transport), slot_.shared().setup,
+                                           closeWith(websocket::close_code::internal_error));
     read();
     armFlush();
-    driver_->start();
   }
 
   void read() {
@@ -219,12 +260,24 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
       } else {
         const auto data = buffer_.cdata();
         const std::string_view message(static_cast<const char*>(data.data()), data.size());
-        driver_->receive(message);
+        deliver(message);
       }
     }
     buffer_.consume(buffer_.size());
     // Reading goes on while closing, until the browser's close frame or an error.
     if (state_ == State::open || state_ == State::closing) read();
+  }
+
+  // Parsed here, so that a malformed message ends the window at once, even while its
+  // thread is busy.
+  void deliver(std::string_view message) {
+    protocol::ClientMessage parsed = protocol::parseClientMessage(message);
+    if (const auto* error = std::get_if<protocol::ParseError>(&parsed)) {
+      return shutdown("protocol error: " + error->reason, websocket::close_code::policy_error);
+    }
+    if (!worker_->receive(std::move(parsed), message.size())) {
+      shutdown("protocol error: too many messages waiting", websocket::close_code::policy_error);
+    }
   }
 
   static std::string readFailure(beast::error_code ec) {
@@ -273,7 +326,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     queue_.pop_front();
     queuedBytes_ -= sent.message.size();
     if (!queue_.empty()) writeNext();
-    if (sent.onSent) sent.onSent();
+    worker_->sent(std::move(sent.onSent));
   }
 
   void armFlush() {
@@ -281,14 +334,14 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     timer_.async_wait([self = shared_from_this()](beast::error_code ec) {
       if (ec || self->state_ != State::open) return;
       self->guarded([&] {
-        self->driver_->flush();
-        if (self->state_ == State::open) self->armFlush();
+        self->worker_->flush();
+        self->armFlush();
       });
     });
   }
 
-  // Ends the window: logs why, frees the driver (after the current step has returned),
-  // and closes the connection, with a close frame of `code` when one is given.
+  // Ends the window: logs why, stops it (its thread frees it once the running step has
+  // returned), and closes the connection, with a close frame of `code` when one is given.
   void shutdown(const std::string& reason, std::optional<websocket::close_code> code) {
     if (state_ != State::open) return;
     state_ = State::closing;
@@ -300,7 +353,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
     } else {
       queue_.erase(std::next(queue_.begin()), queue_.end());  // keep the message being written
     }
-    asio::post(ws_.get_executor(), [self = shared_from_this()] { self->driver_.reset(); });
+    if (worker_) worker_->close();
     if (!code) {
       abort();
       return;
@@ -326,7 +379,7 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
   }
 
   ConnectionSlot slot_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<WebSocketTcp> ws_;
   asio::steady_timer timer_;
   http::request<http::empty_body> request_;
   beast::flat_buffer buffer_;
@@ -334,9 +387,8 @@ class WindowSession : public std::enable_shared_from_this<WindowSession> {
   std::size_t queuedBytes_ = 0;
   bool writing_ = false;
   State state_ = State::accepting;
-  bool counted_ = false;
   std::uint64_t id_;
-  std::unique_ptr<WindowDriver> driver_;
+  std::shared_ptr<WindowWorker> worker_;
 };
 
 // One HTTP connection: reads request headers, answers them, and hands a WebSocket
@@ -492,6 +544,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 }  // namespace
 
 struct Server::Impl {
+  // The windows' threads end (each once its running handler returns) before the sessions
+  // that they post to go with the I/O context.
+  ~Impl() {
+    ioc.stop();
+    shared->workers.closeAll();
+  }
+
   explicit Impl(ServerOptions options)
       : threads(std::max(1u, options.threads)),
         ioc(static_cast<int>(threads)),

@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <exception>
+#include <stop_token>
 #include <variant>
 
 namespace gui {
@@ -28,6 +29,8 @@ struct WindowDriver::Impl {
   Transport transport;
   Setup setup;
   Window window{std::make_unique<Page>()};
+  // Requested when the connection has ended: the window is about to be freed.
+  const std::stop_token stop = window.stopToken();
   // Expires with the driver: callbacks that outlive it (a late onSent) check it first.
   std::shared_ptr<int> token = std::make_shared<int>(0);
   struct Waiting {
@@ -56,9 +59,7 @@ struct WindowDriver::Impl {
   bool fail(std::string reason) {
     if (closed) return true;
     closed = true;
-    inbox.clear();
-    inboxBytes = 0;
-    page().deferred().clear();
+    dropQueued();
     return callOut([&] { transport.close(reason); });
   }
 
@@ -76,8 +77,17 @@ struct WindowDriver::Impl {
     return sendBatch(!page().deferred().empty());
   }
 
+  bool ended() const { return closed || stop.stop_requested(); }
+
+  // Drops the work that waits once the window has ended.
+  void dropQueued() {
+    inbox.clear();
+    inboxBytes = 0;
+    page().deferred().clear();
+  }
+
   bool sendBatch(bool gate) {
-    if (closed || !page().hasChanges()) return true;
+    if (ended() || !page().hasChanges()) return true;
     if (page().unconfirmedBatches() >= maxUnconfirmedBatches) {
       return fail("protocol error: the browser does not confirm its batches");
     }
@@ -120,7 +130,7 @@ struct WindowDriver::Impl {
     if (pumping || !started) return;
     pumping = true;
     const std::weak_ptr<int> alive = token;
-    while (!closed && !awaitingSent) {
+    while (!ended() && !awaitingSent) {
       bool present = true;
       if (!page().deferred().empty()) {
         std::function<void()> action = std::move(page().deferred().front());
@@ -136,6 +146,7 @@ struct WindowDriver::Impl {
       }
       if (!present || alive.expired()) return;
     }
+    if (stop.stop_requested()) dropQueued();
     pumping = false;
   }
 };
@@ -147,7 +158,7 @@ WindowDriver::~WindowDriver() = default;
 
 void WindowDriver::start() {
   Impl& impl = *impl_;
-  if (impl.started || impl.closed) return;
+  if (impl.started || impl.ended()) return;
   impl.started = true;
   impl.pumping = true;
   const std::weak_ptr<int> alive = impl.token;
@@ -160,25 +171,29 @@ void WindowDriver::start() {
 }
 
 void WindowDriver::receive(std::string_view message) {
+  if (impl_->ended()) return;
+  receive(protocol::parseClientMessage(message), message.size());
+}
+
+void WindowDriver::receive(protocol::ClientMessage message, std::size_t bytes) {
   Impl& impl = *impl_;
-  if (impl.closed) return;
-  protocol::ClientMessage parsed = protocol::parseClientMessage(message);
-  if (auto* error = std::get_if<protocol::ParseError>(&parsed)) {
+  if (impl.ended()) return;
+  if (auto* error = std::get_if<protocol::ParseError>(&message)) {
     impl.fail("protocol error: " + error->reason);
     return;
   }
-  if (impl.inbox.size() >= maxQueuedMessages || impl.inboxBytes + message.size() > maxQueuedBytes) {
+  if (impl.inbox.size() >= maxQueuedMessages || impl.inboxBytes + bytes > maxQueuedBytes) {
     impl.fail("protocol error: too many messages waiting");
     return;
   }
-  impl.inboxBytes += message.size();
-  impl.inbox.push_back({std::move(parsed), message.size()});
+  impl.inboxBytes += bytes;
+  impl.inbox.push_back({std::move(message), bytes});
   impl.pump();
 }
 
 void WindowDriver::flush() {
   Impl& impl = *impl_;
-  if (impl.closed || impl.pumping || !impl.started) return;
+  if (impl.ended() || impl.pumping || !impl.started) return;
   // Actions deferred outside any event also wait for these changes to be written.
   if (!impl.sendBatch(!impl.page().deferred().empty())) return;
   impl.pump();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "gui/protocol.hpp"
 #include "gui/window.hpp"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,7 +15,9 @@ namespace gui {
 // handler calls in arrival order, sends each handler's changes as one batch, runs
 // deferred actions once their batch has been written, and releases removed elements
 // once the browser has confirmed the batch that removed them.
-// Every call must come from the window's strand (one at a time); so must `onSent`.
+// Every call must come from the window's own thread (one at a time); so must `onSent`.
+// Once the window's stop has been requested (its connection has ended), nothing more is
+// handled, run or sent.
 class WindowDriver {
  public:
   struct Transport {
@@ -33,6 +37,8 @@ class WindowDriver {
   void start();
   // One message from the browser, in arrival order.
   void receive(std::string_view message);
+  // The same, parsed already (by the connection side); `bytes` is its size as received.
+  void receive(protocol::ClientMessage message, std::size_t bytes);
   // Sends changes made outside an event (then runs actions deferred outside an event, once
   // that batch is written); the transport calls it at most 300 ms apart.
   void flush();
@@ -45,4 +51,3 @@ class WindowDriver {
 };
 
 }  // namespace gui
-

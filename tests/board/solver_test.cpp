@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <numeric>
 #include <random>
+#include <stop_token>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace board {
@@ -169,6 +173,48 @@ TEST(Solutions, LazyObjectResumesAcrossMovesAndRangeFor) {
   }
   EXPECT_EQ(count, 1U);
   EXPECT_FALSE(finite.next().has_value());
+}
+
+TEST(Solutions, StopRequestEndsASearchWithoutAnswers) {
+  // A sparse board with values outside 1..9 on which the plain walk, without cuts, runs for ages
+  // without an answer.
+  const Board noAnswer = boardOf({{1, 1, 5},
+                                  {1, 4, 3},
+                                  {2, 2, 8},
+                                  {2, 4, 2},
+                                  {2, 5, 11},
+                                  {4, 2, 1000},
+                                  {4, 8, 9},
+                                  {6, 8, 2},
+                                  {7, 2, 3},
+                                  {8, 2, 2}});
+  const SearchTuning noCuts{.auditAfter = std::numeric_limits<std::size_t>::max(),
+                            .cutsAfter = std::numeric_limits<std::size_t>::max()};
+  for (const bool stopFirst : {true, false}) {
+    std::stop_source source;
+    Solutions solutions(noAnswer, noCuts, source.get_token());
+    if (stopFirst) source.request_stop();
+    std::atomic<bool> started = false;
+    std::optional<Board> got = Board();
+    std::thread worker([&] {
+      started = true;
+      got = solutions.next();
+    });
+    while (!started) std::this_thread::yield();
+    // Most likely the search is under way by now; either way it has to end.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    source.request_stop();
+    worker.join();
+    EXPECT_FALSE(got.has_value()) << (stopFirst ? "stopped before" : "stopped during");
+    EXPECT_FALSE(solutions.next().has_value());
+  }
+  // Between answers: the answers before the stop are the usual ones, none come after it.
+  std::stop_source source;
+  Solutions solutions = sudokuSolve(Board(), source.get_token());
+  EXPECT_EQ(solutions.next(), takeAnswers(Board(), 1).at(0));
+  source.request_stop();
+  EXPECT_FALSE(solutions.next().has_value());
+  EXPECT_TRUE(takeAnswers(Board(), 5, source.get_token()).empty());
 }
 
 TEST(ConvertBoardToCellMap, LaterCellWins) {

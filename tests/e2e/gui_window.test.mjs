@@ -62,6 +62,23 @@ test('the set-up builds the page: title, style sheet, elements, text, classes, S
   await app.waitForLog(/window \d+ connected/);
 });
 
+test('a page load asks for nothing the server lacks: no console errors, no icon request', async (t) => {
+  const app = await startAppFor(t, demo, { files });
+  const failures = [];
+  const prepare = (page) => {
+    page.on('console', (m) => m.type() === 'error' && failures.push(m.text()));
+    page.on('response', (r) => r.status() >= 400 && failures.push(`${r.status()} ${r.url()}`));
+  };
+  const { page, errors, close } = await openWindow(browser, app.url, { ready: '#fail', prepare });
+  t.after(close);
+  // The icon is declared empty, so the browser fetches none (it would be a 404).
+  assert.equal(await page.evaluate(() => document.querySelector('link[rel="icon"]')?.getAttribute('href')), 'data:,');
+  await page.reload();
+  await page.waitForSelector('#fail');
+  assert.deepEqual(failures, []);
+  assert.deepEqual(errors, []);
+});
+
 test('clicks, hover, typed input and the enabled state reach the handlers in order', async (t) => {
   const app = await startAppFor(t, demo, { files });
   const { page, errors, close } = await openWindow(browser, app.url, { ready: '#fail' });

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -66,8 +70,63 @@ TEST(HeadlessWindow, WireMessageOfASmallPage) {
   EXPECT_EQ(
       w.takeMessages(),
       std::vector<std::string>{
-          R"({"b":1,"o":[[12,"T"],[0,1,"div"],[0,2,"svg"],[1,1,"p"],[2,""],)"
+          R"({"b":1,"o":[[12,"T"],[0,1,"div"],[0,"svg"],[1,1,"p"],[2,""],)"
           R"([7,"display","none"],[3,2,"viewBox","0 0 1 1"],[11,0],[8,1,2],[6,0],[8,0,1]]})"});
+}
+
+// Strings met again in a batch travel as numbers of the batch's table, the pairs and events
+// of one element share an op, and the table starts anew with the next batch.
+TEST(HeadlessWindow, WireMessageGroupsAndNumbersWhatRepeats) {
+  Element a, b, button;
+  HeadlessWindow w([&](Window& win) {
+    a = win.createElement("label");
+    b = win.createElement("label");
+    a.setId("same").setStyles({{"width", "50%"}, {"height", "50%"}});
+    b.setId("same").setStyles({{"width", "50%"}, {"height", "50%"}});
+    b.onMouseEnter([] {});
+    b.onMouseLeave([] {});
+    b.onClick([] {});
+    a.setAttribute("title", "same");
+    button = win.createElement("button");
+    button.onClick([&] { b.setId("same"); });
+    win.body().append({a, b, button});
+  });
+  EXPECT_EQ(w.takeMessages(),
+            std::vector<std::string>{
+                R"({"b":1,"o":[[0,1,"label"],[0,["label"]],[1,1,"same"],)"
+                R"([7,"width","50%","height",["50%"]],[1,2,["same"]],[7,["width"],1,["height"],1],)"
+                R"([11,2,1,2,0],[3,1,"title",2],[0,3,"button"],[11,0],[8,0,1,2,3]]})"});
+  w.click(button);
+  EXPECT_EQ(w.takeMessages(), std::vector<std::string>{R"({"b":2,"o":[[1,2,"same"]]})"});
+  EXPECT_EQ(w.node(b).events,
+            (std::vector<Event>{Event::mouseEnter, Event::mouseLeave, Event::click}));
+  EXPECT_EQ(w.node(a).attributeOf("title"), "same");
+  EXPECT_EQ(w.node(b).style, (std::vector<std::pair<std::string, std::string>>{{"width", "50%"},
+                                                                               {"height", "50%"}}));
+}
+
+// A string freed within a batch gives its number to the next new string, which must not
+// travel as a reference to the table entry of the old one.
+TEST(HeadlessWindow, AStringFreedWithinABatchIsNotReferencedForItsSuccessor) {
+  Element a, b, c, button;
+  HeadlessWindow w([&](Window& win) {
+    a = win.createElement("label");
+    b = win.createElement("label");
+    c = win.createElement("label");
+    button = win.createElement("button");
+    button.onClick([&] {
+      a.setText("old text");
+      b.setText("old text");  // now an entry of the table
+      a.setText("");
+      b.setText("");  // "old text" is no longer held anywhere
+      c.setText("new text");
+      a.setText("new text");
+      b.setText("new text");
+    });
+    win.body().append({a, b, c, button});
+  });
+  w.click(button);
+  for (const Element& e : {a, b, c}) EXPECT_EQ(w.node(e).text, "new text");
 }
 
 TEST(HeadlessWindow, ClickHandlerChangesTravelAsOneBatchInOrder) {
@@ -234,6 +293,38 @@ TEST(HeadlessWindow, AHandlerThatThrowsClosesTheWindow) {
   EXPECT_THROW(w.click(bad), std::runtime_error);
   EXPECT_THROW(HeadlessWindow([](Window&) { throw std::runtime_error("setup"); }),
                std::runtime_error);
+}
+
+// The connection ends while a deferred action works: it sees the stop and returns, the
+// click that ran it returns, and nothing that was still waiting runs or reaches the page.
+TEST(HeadlessWindow, CloseStopsTheRunningWorkAndEndsTheWindow) {
+  std::atomic<bool> working{false};
+  int afterStop = 0;
+  Element start, label;
+  HeadlessWindow w([&](Window& win) {
+    start = win.createElement("button");
+    label = win.createElement("label");
+    win.body().append({start, label});
+    start.onClick([&] {
+      label.setText("working");
+      win.defer([&] {
+        working = true;
+        const std::stop_token stop = win.stopToken();
+        while (!stop.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        label.setText("stopped");
+      });
+      win.defer([&] { ++afterStop; });
+    });
+  });
+  std::thread user([&] { w.click(start); });
+  while (!working) std::this_thread::yield();
+  w.close();
+  user.join();
+  EXPECT_TRUE(w.window().stopToken().stop_requested());
+  EXPECT_EQ(afterStop, 0);
+  EXPECT_EQ(w.node(label).text, "working") << "sent after the end";
+  EXPECT_THROW(w.click(start), std::runtime_error);
+  EXPECT_THROW(w.flush(), std::runtime_error);
 }
 
 TEST(HeadlessWindow, DescendantsInDocumentOrder) {

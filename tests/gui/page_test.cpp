@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -29,8 +30,8 @@ void expectMirrorMatchesBrowser(HeadlessWindow& w, const Element& root) {
   gui::Page& page = w.window().page();
   for (const Element& e : w.descendants(root)) {
     const gui::Node n = w.node(e);
-    const gui::Page::Slot* s = page.slot(e);
-    ASSERT_NE(s, nullptr);
+    const std::optional<gui::Page::Slot> s = page.slot(e);
+    ASSERT_TRUE(s);
     EXPECT_EQ(n.tag, s->tag);
     EXPECT_EQ(n.id, s->id);
     EXPECT_EQ(n.cls, s->cls);

@@ -193,6 +193,30 @@ TEST(Batch, ShortFormsApplyToThePreviousOpsElement) {
   EXPECT_FALSE(decodeBatch(R"({"b":4,"o":[[12,"t"],[10]]})"));
 }
 
+TEST(Batch, StringTableGroupedPairsAndEventsAndCreatesWithoutHandle) {
+  using Kind = gui::Change::Kind;
+  const auto decoded = decodeBatch(
+      R"({"b":5,"o":[[0,4,["div"]],[0,0],[1,["cell"]],[7,4,"width",["50%"],"height",2],)"
+      R"([7,0,1],[3,"d","M0","fill",1],[11,5,1,2,0],[11,4,0],[2,1],[8,4,5]]})");
+  ASSERT_TRUE(decoded);
+  const auto change = [](Kind kind, std::uint32_t h, std::string name, std::string value,
+                         std::vector<std::uint32_t> children = {}) {
+    return gui::Change{kind, h, std::move(name), std::move(value), std::move(children)};
+  };
+  const std::vector<gui::Change> expected{
+      change(Kind::create, 4, "div", ""),         change(Kind::create, 5, "div", ""),
+      change(Kind::setId, 5, "", "cell"),         change(Kind::setStyle, 4, "width", "50%"),
+      change(Kind::setStyle, 4, "height", "50%"), change(Kind::setStyle, 4, "div", "cell"),
+      change(Kind::setAttribute, 4, "d", "M0"),   change(Kind::setAttribute, 4, "fill", "cell"),
+      change(Kind::listen, 5, "mouseenter", ""),  change(Kind::listen, 5, "mouseleave", ""),
+      change(Kind::listen, 5, "click", ""),       change(Kind::listen, 4, "click", ""),
+      change(Kind::setClass, 4, "", "cell"),      change(Kind::append, 4, "", "", {5}),
+  };
+  EXPECT_EQ(decoded->changes, expected);
+  // The table belongs to its batch.
+  EXPECT_FALSE(decodeBatch(R"({"b":6,"o":[[0,4,0]]})"));
+}
+
 TEST(Batch, DecoderRejectsWhatTheClientWouldNotApply) {
   const std::vector<std::string> bad{
       R"({"b":1})",
@@ -207,6 +231,13 @@ TEST(Batch, DecoderRejectsWhatTheClientWouldNotApply) {
       R"({"b":1,"o":[[12]]})",
       R"({"b":1,"o":[[10,1,2]]})",
       R"({"b":1,"o":[1]})",
+      R"({"b":1,"o":[[0,"div"]]})",                  // a create after no element
+      R"({"b":1,"o":[[0,1,"div"],[1,0]]})",          // an entry not in the table
+      R"({"b":1,"o":[[0,1,"div"],[1,["a","b"]]]})",  // a table entry of two strings
+      R"({"b":1,"o":[[0,1,"div"],[1,[2]]]})",        // a table entry that is no string
+      R"({"b":1,"o":[[0,1,"div"],[7,"a"]]})",        // a style without its value
+      R"({"b":1,"o":[[0,1,"div"],[11,1,0,3]]})",     // an unknown event in a list
+      R"({"b":1,"o":[[0,1,"div"],[1]]})",
   };
   for (const std::string& message : bad) {
     std::string error;

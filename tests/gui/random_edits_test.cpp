@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <unordered_set>
@@ -92,8 +93,8 @@ struct EditRun {
     }
     for (const Element& e : pool) {
       const gui::Node n = w.node(e);
-      const gui::Page::Slot* s = page.slot(e);
-      ASSERT_NE(s, nullptr);
+      const std::optional<gui::Page::Slot> s = page.slot(e);
+      ASSERT_TRUE(s);
       ASSERT_EQ(n.parent ? n.parent.handle() : gui::Page::none, s->parent);
       ASSERT_EQ(n.children.size(), s->children.size());
       for (std::size_t i = 0; i < n.children.size(); ++i) {

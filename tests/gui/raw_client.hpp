@@ -94,9 +94,11 @@ class WsClient {
   bool upgraded() const { return response_.rfind("HTTP/1.1 101", 0) == 0; }
   const std::string& response() const { return response_; }
 
-  void send(int opcode, const std::string& payload) {
+  void send(int opcode, const std::string& payload) { sendFrame(opcode, payload, true); }
+  // One frame; `fin` false leaves the message open for continuation frames (opcode 0).
+  void sendFrame(int opcode, const std::string& payload, bool fin) {
     std::string frame;
-    frame.push_back(static_cast<char>(0x80 | opcode));
+    frame.push_back(static_cast<char>((fin ? 0x80 : 0x00) | opcode));
     if (payload.size() < 126) {
       frame.push_back(static_cast<char>(0x80 | payload.size()));
     } else if (payload.size() < 65536) {

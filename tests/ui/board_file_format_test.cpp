@@ -47,7 +47,8 @@ TEST(BoardToText, WritesNineLinesOfNineFieldsWithoutAFinalLineEnd) {
   };
   const Case cases[] = {
       {"the empty board", {}, boardText({})},
-      {"worked example 1", cells({{{0, 0}, 5}, {{0, 1}, 3}, {{0, 4}, 7}, {{1, 0}, 6}, {{8, 8}, 9}}),
+      {"a few digits, the last cell filled",
+       cells({{{0, 0}, 5}, {{0, 1}, 3}, {{0, 4}, 7}, {{1, 0}, 6}, {{8, 8}, 9}}),
        "5,3, , ,7, , , , \n6, , , , , , , , \n" + joinLines(std::vector(6, blankLine)) +
            "\n , , , , , , , ,9"},
       {"values outside 1-9 in plain decimal",
@@ -68,27 +69,27 @@ TEST(BoardToText, WritesNineLinesOfNineFieldsWithoutAFinalLineEnd) {
             " , , , , , , , , \n , , , , , , , , \n , , , , , , , , ");
 }
 
-// The Part's second worked example: 11 lines, surplus fields and lines, odd fields.
-const std::vector<std::string> example2Lines = {"1, 2 ,(3),-4,0x1F,+5,6.0,,7,8,9",
-                                                "",
-                                                "x,0o17, - 8 ,10",
-                                                " , ,",
-                                                ",,,,,,,,,,,",
-                                                "  ",
-                                                " , , , , , , , , ",
-                                                ",",
-                                                ", , ,",
-                                                "5,5,5,5,5,5,5,5,5",
-                                                "6"};
-const CellMap example2Map = cells({{{0, 0}, 1},
-                                   {{0, 1}, 2},
-                                   {{0, 2}, 3},
-                                   {{0, 3}, -4},
-                                   {{0, 4}, 31},
-                                   {{0, 8}, 7},
-                                   {{2, 1}, 15},
-                                   {{2, 2}, -8},
-                                   {{2, 3}, 10}});
+// A file of 11 lines: surplus fields and lines, and fields of every kind.
+const std::vector<std::string> elevenLines = {"1, 2 ,(3),-4,0x1F,+5,6.0,,7,8,9",
+                                              "",
+                                              "x,0o17, - 8 ,10",
+                                              " , ,",
+                                              ",,,,,,,,,,,",
+                                              "  ",
+                                              " , , , , , , , , ",
+                                              ",",
+                                              ", , ,",
+                                              "5,5,5,5,5,5,5,5,5",
+                                              "6"};
+const CellMap elevenLinesCells = cells({{{0, 0}, 1},
+                                        {{0, 1}, 2},
+                                        {{0, 2}, 3},
+                                        {{0, 3}, -4},
+                                        {{0, 4}, 31},
+                                        {{0, 8}, 7},
+                                        {{2, 1}, 15},
+                                        {{2, 2}, -8},
+                                        {{2, 3}, 10}});
 
 TEST(TextToCellMap, ReadsTheFirstNineFieldsOfTheFirstNineLines) {
   struct Case {
@@ -97,10 +98,10 @@ TEST(TextToCellMap, ReadsTheFirstNineFieldsOfTheFirstNineLines) {
     CellMap map;
   };
   const Case cases[] = {
-      {"worked example 2", joinLines(example2Lines), example2Map},
-      {"worked example 2, CR LF line ends", joinLines(example2Lines, "\r\n"), example2Map},
-      {"worked example 2, final line end", joinLines(example2Lines) + "\n", example2Map},
-      {"worked example 2, final CR LF", joinLines(example2Lines, "\r\n") + "\r\n", example2Map},
+      {"11 lines", joinLines(elevenLines), elevenLinesCells},
+      {"11 lines, CR LF line ends", joinLines(elevenLines, "\r\n"), elevenLinesCells},
+      {"11 lines, final line end", joinLines(elevenLines) + "\n", elevenLinesCells},
+      {"11 lines, final CR LF", joinLines(elevenLines, "\r\n") + "\r\n", elevenLinesCells},
       {"the empty board", ui::boardToText({}), {}},
       {"the empty text", "", {}},
       {"line feeds only", "\n\n\n\n\n\n\n\n\n\n\n", {}},
@@ -135,7 +136,7 @@ TEST(TextToCellMap, ReadsTheFirstNineFieldsOfTheFirstNineLines) {
 }
 
 TEST(TextToCellMap, ValuesReadFromAFileAreWrittenBackInPlainDecimal) {
-  EXPECT_EQ(ui::boardToText(ui::textToCellMap(joinLines(example2Lines))),
+  EXPECT_EQ(ui::boardToText(ui::textToCellMap(joinLines(elevenLines))),
             boardText({"1,2,3,-4,31, , , ,7", blankLine, " ,15,-8,10, , , , , "}));
   EXPECT_EQ(ui::boardToText(ui::textToCellMap("(3),0x1F,007, 5 ,( ( -0o7 ) )")),
             boardText({"3,31,7,5,-7, , , , "}));

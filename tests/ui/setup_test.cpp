@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -350,15 +352,21 @@ TEST(Setup, RegistersNoHandlerOnTheMainControls) {
     std::vector<gui::Event> events;
   };
   const Case cases[] = {
-      {"explainAnswerPanelButton", {}}, {"solveProblemPanelButton", {}},
-      {"createSupportPanelButton", {}}, {"boardInitButton", {}},
-      {"boardLoadButton", {}},          {"boardSaveButton", {}},
-      {"trashLogButton", {}},           {"startSolveButton", {}},
+      {"explainAnswerPanelButton", {}},
+      {"solveProblemPanelButton", {}},
+      {"createSupportPanelButton", {}},
+      {"boardInitButton", {gui::Event::click}},
+      {"boardLoadButton", {gui::Event::click}},
+      {"boardSaveButton", {gui::Event::click}},
+      {"trashLogButton", {gui::Event::click}},
+      {"startSolveButton", {gui::Event::click}},
   };
   for (const Case& c : cases) EXPECT_EQ(m.w.node(m.found.at(c.field)).events, c.events) << c.field;
   // no label, icon or panel of the main window has one either
   for (const auto& [field, element] : m.found) {
-    if (field != "board") {
+    const bool button = std::any_of(std::begin(cases), std::end(cases),
+                                    [&](const Case& c) { return c.field == field; });
+    if (field != "board" && !button) {
       EXPECT_TRUE(m.w.node(element).events.empty()) << field;
     }
   }

@@ -5,14 +5,18 @@
 #include "ui/shell/ref.hpp"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace ui {
 
 // Per position, the values that the position's peers hold.
 using CellNotCandidateMap = std::map<board::CellPos, std::vector<board::CellVal>>;
+// The answers of one solve log: computed once, then shared read-only by the log's map
+// entry and its answer viewer, so neither copies them.
+using AnswerList = std::shared_ptr<const std::vector<board::Board>>;
 // Log number -> the answers of that solve log.
-using AnswerBoardMap = std::map<board::Int, std::vector<board::Board>>;
+using AnswerBoardMap = std::map<board::Int, AnswerList>;
 using IsShowAnswerBoardMap = std::map<board::Int, bool>;
 using NowShowAnswerBoardNoMap = std::map<board::Int, board::Int>;
 

@@ -1,17 +1,25 @@
 #include "ui/shell/register_click_handlers.hpp"
 
+#include "ui/files/board_file_dialog.hpp"
+#include "ui/files/main_board.hpp"
+#include "ui/files/register_board_file_handlers.hpp"
+
 namespace ui {
 
-void registerClickHandlers([[maybe_unused]] const Refs& refs,
-                           [[maybe_unused]] const MainControls& controls,
-                           [[maybe_unused]] const SudokuGridBuilder& createSudokuGrid,
-                           [[maybe_unused]] gui::Window& window,
-                           [[maybe_unused]] const IsErrorCell& isErrorCell,
-                           [[maybe_unused]] const IconAction& showMoreIcon,
-                           [[maybe_unused]] const CellEditOperationsBuilder& cellEditOperations,
-                           [[maybe_unused]] const gui::Element& body) {
-  // The board-file dialog opener and the five links (clear board, load, save,
-  // clear all logs, solve) are added here with their actions, in that order.
+void registerClickHandlers(const Refs& refs, const MainControls& controls,
+                           const SudokuGridBuilder& createSudokuGrid, gui::Window& window,
+                           const IsErrorCell& isErrorCell, const IconAction& showMoreIcon,
+                           const CellEditOperationsBuilder& cellEditOperations,
+                           const gui::Element& body) {
+  // The window's one board file dialog, over its page body.
+  const OpenBoardFileDialog openBoardFileDialog = boardFileDialogOpener(body);
+  // 1. Clear the board.
+  controls.boardInitButton.onClick([refs, controls, createSudokuGrid, cellEditOperations] {
+    initBoard(refs, controls, createSudokuGrid, cellEditOperations);
+  });
+  // 2.-3. Load and save; the chain goes on from there (clear all logs, solve).
+  registerLoadBoardHandler(refs, controls, createSudokuGrid, window, isErrorCell, showMoreIcon,
+                           openBoardFileDialog, cellEditOperations);
 }
 
 }  // namespace ui

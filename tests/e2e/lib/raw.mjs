@@ -238,20 +238,11 @@ export class RawWebSocket {
     this.#socket.pause();
   }
 
-  // The handle of the element given the id `id` in the received batches. Ops of fixed size
-  // may leave out their handle, meaning the element of the previous op.
+  // The handle of the element given the id `id` in the received batches.
   handleOf(id) {
-    const fullSize = { 1: 3, 2: 3, 3: 4, 4: 3, 5: 3, 6: 3, 7: 4, 10: 2, 11: 3, 14: 2 };
     for (const message of this.messages) {
-      let previous;
-      for (const op of JSON.parse(message).o ?? []) {
-        if (op[0] === 0 || op[0] === 8 || op[0] === 9) {
-          previous = op[1];
-        } else if (fullSize[op[0]]) {
-          const handle = op.length === fullSize[op[0]] ? op[1] : previous;
-          previous = handle;
-          if (op[0] === 1 && op[op.length - 1] === id) return handle;
-        }
+      for (const op of decodeOps(message)) {
+        if (op.code === 1 && op.operands[0] === id) return op.handle;
       }
     }
     return undefined;
@@ -260,4 +251,56 @@ export class RawWebSocket {
   destroy() {
     this.#socket.destroy();
   }
+}
+
+// Whether op[1] of a batch op is its element's handle (the short forms leave it out).
+export function namesHandle(op) {
+  const [code] = op;
+  const n = op.length;
+  if (code === 12 || code === 13) return false;
+  if (code === 0) return n === 3;
+  if (code === 3 || code === 7) return n % 2 === 0;
+  if (code === 11) return n >= 3;
+  if (code === 8 || code === 9) return true;
+  return n === { 1: 3, 2: 3, 4: 3, 5: 3, 6: 3, 10: 2, 14: 2 }[code];
+}
+
+// The ops of one batch message in full: { code, handle, operands } each, with the handle the
+// short forms leave out filled in, string operands resolved through the batch's string table,
+// and ops of several pairs or events (3, 7, 11) split into one op each. Title and style sheet
+// ops have no handle.
+export function decodeOps(message) {
+  const table = [];
+  const text = (v) => {
+    if (typeof v === 'string') return v;
+    if (typeof v === 'number') return table[v];
+    table.push(v[0]);
+    return v[0];
+  };
+  const out = [];
+  let current;
+  for (const op of JSON.parse(message).o ?? []) {
+    const [code] = op;
+    if (code === 12 || code === 13) {
+      out.push({ code, handle: undefined, operands: [text(op[1])] });
+      continue;
+    }
+    const full = namesHandle(op);
+    if (full) current = op[1];
+    else if (code === 0) current += 1;
+    const rest = op.slice(full ? 2 : 1);
+    if (code === 3 || code === 7) {
+      for (let i = 0; i + 1 < rest.length; i += 2) {
+        const name = text(rest[i]);
+        out.push({ code, handle: current, operands: [name, text(rest[i + 1])] });
+      }
+    } else if (code === 11) {
+      for (const k of rest) out.push({ code, handle: current, operands: [k] });
+    } else if (code <= 5 && code !== 3) {
+      out.push({ code, handle: current, operands: [text(rest[0])] });
+    } else {
+      out.push({ code, handle: current, operands: rest });
+    }
+  }
+  return out;
 }

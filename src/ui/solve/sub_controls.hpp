@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gui/element.hpp"
+#include "gui/window.hpp"
+#include "ui/shell/icons.hpp"
 
 namespace ui {
 
@@ -25,5 +27,9 @@ struct SubControls {
   gui::Element solveActualNumLabel;
   gui::Element solveMaxNumLabel;
 };
+
+// Makes a fresh set of the 17 elements, detached, in field order: a new show-more icon,
+// one div, six buttons, three divs and six labels of class "autoWidthLabel".
+SubControls createSubControls(gui::Window& window, const IconAction& showMoreIcon);
 
 }  // namespace ui

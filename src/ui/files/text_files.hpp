@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ui {
+
+// A file or folder operation that failed; what() is the reason, short and in Japanese,
+// for the user to read.
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A board file is a few hundred bytes; anything beyond this is not read.
+inline constexpr std::size_t maxTextFileBytes = std::size_t{1} << 20;
+
+// The names of the folder's entries (all kinds, "." and ".." left out), in the reverse of
+// the order in which the system enumerates them; names that are not valid UTF-8 are left
+// out. A missing folder has no entries; any other failure throws FileError.
+std::vector<std::string> listFolder(const std::string& folder);
+
+// The text of a whole file: a leading UTF-8 byte-order mark skipped, CR LF read as LF.
+// Throws FileError when the file cannot be read, is larger than maxTextFileBytes, is not
+// a regular file or is not valid UTF-8.
+std::string readTextFile(const std::string& path);
+
+// Replaces the file at `path` (inside `folder`) whole with `text`, atomically: the text goes
+// to a hidden temporary file in `folder`, which is flushed to disk and renamed over `path`.
+// Creates `folder` itself (not its parents) when it is missing. On failure the old file
+// stays as it was, no temporary file is left, and FileError is thrown.
+void writeTextFile(const std::string& folder, const std::string& path, std::string_view text);
+
+}  // namespace ui

@@ -1,0 +1,4 @@
+list(APPEND UI_SOURCES
+  logs/answer_viewer.cpp
+  logs/log_clearing.cpp
+)

@@ -1,0 +1,164 @@
+// Board files end to end: the real program in a temporary working folder, driven in chromium.
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { binaryPath, buildDir, launchBrowser, openWindow, repoRoot, startAppFor } from './lib/harness.mjs';
+
+const program = binaryPath('sudoku-solver');
+const files = { 'css/style.css': readFileSync(join(repoRoot, 'css', 'style.css')) };
+let browser;
+
+before(async () => {
+  browser = await launchBrowser();
+});
+after(async () => {
+  await browser?.close();
+});
+
+const cell = (r, c) =>
+  `#sudokuGridParentPanel > #sudokuGridAreaPanel:nth-child(${Math.floor(r / 3) * 3 + Math.floor(c / 3) + 1})` +
+  ` > #sudokuGridCellPanel:nth-child(${(r % 3) * 3 + (c % 3) + 1})`;
+const valueLabel = (r, c) => `${cell(r, c)} > #sudokuGridCellLabel`;
+const candidate = (r, c, d) =>
+  `${cell(r, c)} #sudokuGridCellSubCellPanel:nth-child(${d}) > #sudokuGridCellSubCellLabel`;
+
+async function enter(page, r, c, d) {
+  await page.click(candidate(r, c, d));
+  await page.waitForFunction(([s, t]) => document.querySelector(s).textContent === t, [valueLabel(r, c), String(d)]);
+}
+
+// The 81 value texts of the main board, "." for an empty cell.
+const boardDigits = (page) =>
+  page.evaluate(() =>
+    [...document.querySelectorAll('#mainSudokuGridPanel #sudokuGridCellLabel')].map((e) => e.textContent || '.').join(''),
+  );
+
+const button = (text) => `#boardOperationButtonPanel > button:has(label:text-is("${text}"))`;
+const dialogButton = (text) => `#dialogActionPanel > button.dialogButton:text-is("${text}")`;
+
+async function openDialog(page, text) {
+  await page.click(button(text));
+  await page.waitForSelector('#dialogBackGrayoutPanel');
+}
+const dialogGone = (page) => page.waitForSelector('#dialogBackGrayoutPanel', { state: 'detached' });
+const entryTexts = (page) =>
+  page.evaluate(() => [...document.querySelectorAll('#dialogFileNamePanel')].map((e) => e.textContent));
+const message = (page) => page.evaluate(() => document.getElementById('dialogMessageLabel').textContent);
+
+// Opens the dialog, types the name and clicks the action button.
+async function run(page, buttonText, caption, name) {
+  await openDialog(page, buttonText);
+  await page.fill('#dialogActionFileNameInput', name);
+  await page.click(dialogButton(caption));
+}
+
+async function openMain(t, options = {}) {
+  const app = await startAppFor(t, program, { files, ...options });
+  const win = await openWindow(browser, app.url, { ready: '#sudokuGridParentPanel' });
+  t.after(win.close);
+  return { app, ...win };
+}
+
+test('a board saved as "テスト 1" is listed, and loads back after a clear', async (t) => {
+  const { app, page, errors } = await openMain(t);
+  for (const [r, c, d] of [[0, 0, 5], [0, 1, 3], [4, 4, 7], [8, 8, 9]]) await enter(page, r, c, d);
+  const digits = await boardDigits(page);
+
+  await run(page, '盤面をセーブ', '書き込む', 'テスト 1');
+  await dialogGone(page);
+  assert.equal(
+    readFileSync(join(app.dir, 'data', 'テスト 1.board'), 'utf8'),
+    '5,3, , , , , , , \n' + ' , , , , , , , , \n'.repeat(3) + ' , , , ,7, , , , \n' +
+      ' , , , , , , , , \n'.repeat(3) + ' , , , , , , , ,9',
+  );
+
+  await page.click(button('盤面を初期化'));
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('#mainSudokuGridPanel #sudokuGridCellLabel')].every((e) => e.textContent === ''),
+  );
+
+  await openDialog(page, '盤面をロード');
+  assert.deepEqual(await entryTexts(page), ['テスト 1.board']);
+  await page.click('#dialogFileNamePanel:text-is("テスト 1.board")');
+  await page.waitForFunction(() => document.getElementById('dialogActionFileNameInput').value === 'テスト 1');
+  await page.click(dialogButton('読み込む'));
+  await dialogGone(page);
+  assert.equal(await boardDigits(page), digits);
+  // the loaded board is editable
+  await page.click(valueLabel(0, 0));
+  await page.waitForFunction((s) => document.querySelector(s).textContent === '', valueLabel(0, 0));
+  assert.deepEqual(errors, []);
+});
+
+test('loading a missing board says so in the dialog and keeps the board and the page', async (t) => {
+  const { page, errors } = await openMain(t);
+  await enter(page, 2, 2, 8);
+  await page.evaluate(() => {
+    window.notReloaded = true;
+  });
+  const logs = await page.evaluate(() => document.getElementById('sudokuAnalysePanel').outerHTML);
+  const digits = await boardDigits(page);
+
+  await run(page, '盤面をロード', '読み込む', 'nope');
+  await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
+  assert.equal(await message(page), '読み込めませんでした: nope.board（ファイルがありません）');
+  assert.ok(await page.isVisible('#dialogMessageLabel'));
+  assert.ok(await page.isVisible('#dialogBackGrayoutPanel'));
+  assert.equal(await boardDigits(page), digits);
+  assert.equal(await page.evaluate(() => document.getElementById('sudokuAnalysePanel').outerHTML), logs);
+  assert.equal(await page.evaluate(() => window.notReloaded), true);
+
+  await page.click(dialogButton('閉じる'));
+  await dialogGone(page);
+  await enter(page, 2, 3, 1); // the window still works
+  assert.equal(await page.evaluate(() => window.notReloaded), true);
+  assert.deepEqual(errors, []);
+});
+
+test('names that reach outside "data" are refused and nothing is written', async (t) => {
+  const { app, page } = await openMain(t);
+  await enter(page, 0, 0, 1);
+  mkdirSync(join(app.dir, 'data', 'a'));
+  for (const name of ['../x', 'a/b', '..\\x']) {
+    await run(page, '盤面をセーブ', '書き込む', name);
+    await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
+    assert.equal(await message(page), `書き込めませんでした: ${name}.board（名前に「/」「\\」や NUL 文字は使えません）`);
+    await page.click(dialogButton('閉じる'));
+    await dialogGone(page);
+  }
+  assert.deepEqual(readdirSync(app.dir).sort(), ['css', 'data']);
+  assert.deepEqual(readdirSync(join(app.dir, 'data')), ['a']);
+  assert.deepEqual(readdirSync(join(app.dir, 'data', 'a')), []);
+  assert.equal(existsSync(join(app.dir, 'x.board')), false);
+});
+
+test('screenshot of the open board file dialog', async (t) => {
+  const { app, page } = await openMain(t);
+  for (const name of ['問題 01', '問題 02', 'hard-17', '.board', 'テスト 1']) {
+    writeFileSync(join(app.dir, 'data', `${name}.board`), '1,2,3');
+  }
+  await page.setViewportSize({ width: 1100, height: 640 });
+  await enter(page, 0, 0, 5);
+  await run(page, '盤面をロード', '読み込む', 'missing');
+  await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
+  await page.mouse.move(0, 0);
+  const dir = join(buildDir, 'screenshots');
+  mkdirSync(dir, { recursive: true });
+  await page.screenshot({ path: join(dir, 'board-file-dialog.png') });
+  // The dialog lies over the page, centred, with its list, input and buttons inside it.
+  const facts = await page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect();
+    const grey = rect('dialogBackGrayoutPanel');
+    const panel = rect('dialogPanel');
+    return {
+      covers: grey.width === window.innerWidth && grey.height === window.innerHeight,
+      centred: Math.abs(panel.left + panel.width / 2 - window.innerWidth / 2) < 2,
+      inside: ['dialogpathsScrollPanel', 'dialogActionPanel', 'dialogMessageLabel'].every((id) => {
+        const r = rect(id);
+        return r.left >= panel.left && r.right <= panel.right && r.bottom <= panel.bottom;
+      }),
+    };
+  });
+  assert.deepEqual(facts, { covers: true, centred: true, inside: true });
+});
