@@ -3,6 +3,8 @@
 # prints one line per target. Fails when a target finds a crash, a leak, a hang or a
 # disagreement; its input is then kept in build-fuzz/artifacts/<target>/.
 #
+# Inputs go up to 8 KiB, past the 4 KiB cap of a static path.
+#
 # Each target starts from its seeds and regression cases in tests/fuzz/corpus/<target>/
 # (all of them are run first) and from what earlier runs found, in build-fuzz/corpus/<target>/,
 # where new inputs go; the seed folder is only read. After a clean run that folder is merged
@@ -25,13 +27,13 @@ fi
 run_target() {
   local binary="$1" name="$2"
   local found="$build/corpus/$name"
-  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096
+  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192
                  -print_final_stats=1 -artifact_prefix="$build/artifacts/$name/")
   [ -f "$seeds/$name.dict" ] && options+=(-dict="$seeds/$name.dict")
   mkdir -p "$found" "$build/artifacts/$name"
   "$binary" "${options[@]}" "$found" "$seeds/corpus/$name" || return 1
   rm -rf "$found.merged" && mkdir "$found.merged" &&
-    "$binary" -merge=1 -max_len=4096 "$found.merged" "$found" &&
+    "$binary" -merge=1 -max_len=8192 "$found.merged" "$found" &&
     rm -rf "$found" && mv "$found.merged" "$found"
 }
 
