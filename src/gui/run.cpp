@@ -6,6 +6,10 @@
 
 #include <sys/resource.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
@@ -30,6 +34,17 @@ void raiseOpenFileLimit() {
   }
 }
 
+// Every window has a thread of its own; glibc would give each one a malloc arena of its
+// own too (up to eight per core), and the pages of closed windows would stay spread over
+// them. As many arenas as threads that can run at once is enough.
+void limitMallocArenas(unsigned cores) {
+#if defined(__GLIBC__)
+  mallopt(M_ARENA_MAX, static_cast<int>(cores));
+#else
+  (void)cores;
+#endif
+}
+
 }  // namespace
 
 void run(const Config& config, const Setup& setup) {
@@ -49,13 +64,15 @@ void run(const Config& config, const Setup& setup) {
   // A browser that goes away mid-write must not end the process.
   std::signal(SIGPIPE, SIG_IGN);
   raiseOpenFileLimit();
+  const unsigned cores = std::max(4u, std::thread::hardware_concurrency());
+  limitMallocArenas(cores);
 
   ServerOptions options;
   options.address = *address;
   options.port = *port;
   options.staticRoot = http_policy::staticRootOf(config.staticFolder);
   options.setup = setup;
-  options.threads = std::max(4u, std::thread::hardware_concurrency());
+  options.threads = cores;
   try {
     Server server(std::move(options));
     logLine(server.url());
