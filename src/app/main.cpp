@@ -7,6 +7,6 @@
 int main(int argc, char** argv) {
   // 1. The arguments without the program's own name.
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  // 2.-5.
+  // 2. The program, on the port chosen from them.
   app::sudokuMain(app::choosePort(arguments));
 }

@@ -5,13 +5,13 @@
 namespace app {
 
 board::Int choosePort(std::span<const std::string_view> arguments) {
-  // 2. Only the first argument counts.
+  // 1. Only the first argument counts.
   const std::optional<std::string_view> first = safeHead(arguments);
-  // 3. It is the port when the whole of it reads as an integer;
+  // 2. It is the port when the whole of it reads as an integer;
   if (first) {
     if (const std::optional<board::Int> port = ui::readInteger(*first)) return *port;
   }
-  // 4. otherwise the default.
+  // 3. Otherwise the default.
   return defaultPort;
 }
 

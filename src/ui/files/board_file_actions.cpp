@@ -53,7 +53,7 @@ void loadBoard(const Refs& refs, const MainControls& controls,
   }
   // 3. Parsed once.
   const board::CellMap cells = textToCellMap(text);
-  // 4.-6. A new editable board over these digits in place of the old one.
+  // 4. A new editable board over these digits in place of the old one.
   replaceMainBoard(refs, controls, createSudokuGrid, cellEditOperations, cells);
 }
 

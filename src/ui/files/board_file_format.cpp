@@ -24,15 +24,15 @@ void splitAt(std::string_view text, char separator, F&& f) {
 std::string boardToText(const board::CellMap& cells) {
   std::string text;
   text.reserve(161);
-  // 1. The 81 positions in row-major order; 3. cut into lines of gridLineLength fields.
+  // The 81 positions in row-major order, cut into lines of gridLineLength fields.
   for (const board::CellPos& pos : board::gridIndexs) {
     const auto [row, column] = pos.unCellPos;
-    // 4. Fields joined with ",", lines with a line feed, nothing after the last.
+    // Fields joined with ",", lines with a line feed, nothing after the last.
     if (column > 0)
       text += ',';
     else if (row > 0)
       text += '\n';
-    // 2. The value in decimal, or one blank.
+    // The value in decimal, or one blank.
     const auto found = cells.find(pos);
     text += found == cells.end() ? std::string(" ") : std::to_string(found->second.unCellVal);
   }
@@ -47,10 +47,10 @@ board::CellMap textToCellMap(std::string_view text) {
   // 2. Lines paired with rows 0..8; later lines ignored.
   board::Int row = 0;
   splitAt(text, '\n', [&](std::string_view line) {
-    // 3. Fields at every comma; 4. paired with columns 0..8, later fields ignored.
+    // 3. Fields at every comma, paired with columns 0..8; later fields ignored.
     board::Int column = 0;
     splitAt(line, ',', [&](std::string_view field) {
-      // 5. A field that reads fills its cell, unchanged; 6. each position once.
+      // 4. A field that reads fills its cell, unchanged; each position once.
       if (const std::optional<board::Int> value = readFieldValue(field)) {
         cells.emplace_hint(cells.end(), board::CellPos(row, column), board::CellVal(*value));
       }

@@ -22,7 +22,7 @@ void registerCandidateDigitHandlers(const std::shared_ptr<const EditableBoard>& 
     for (std::size_t j = 0; j < labels.size() && j < board::cellPosRange.size(); ++j) {
       const gui::Element label = labels[j];
       const board::CellVal d(board::cellPosRange[j] + 1);
-      // 3. mouse-enter, mouse-leave, click
+      // 3. Its handlers: hover highlight on enter, cleared on leave, the digit on click.
       label.onMouseEnter([label] { label.setStyle("background", hoverCellBackgroundColor); });
       label.onMouseLeave([label] { label.setStyle("background", "transparent"); });
       label.onClick([board, valueLabel, candidatePanel, p, d] {

@@ -37,13 +37,13 @@ CellEditOperations cellEditOperations(const Ref<board::CellMap>& cellDataMapRef,
                                       const Ref<CellNotCandidateMap>& cellNotCandidateMapRef,
                                       const gui::Element& startSolveButton) {
   return CellEditOperations{
-      // 1.
+      // 1. Remove a cell's entered value.
       [cellDataMapRef](board::CellPos pos) { deleteCellData(cellDataMapRef, pos); },
-      // 2.
+      // 2. Enter a value into a cell.
       [cellDataMapRef](board::CellPos pos, board::CellVal value) {
         insertCellData(cellDataMapRef, pos, value);
       },
-      // 3.
+      // 3. Redraw one cell from the stored state.
       [cellDataMapRef, cellNotCandidateMapRef, startSolveButton](
           const ElementList& valueLabels, const ElementLists& candidateLabels, board::CellPos pos) {
         refreshCellView(cellDataMapRef, cellNotCandidateMapRef, startSolveButton, valueLabels,

@@ -39,19 +39,19 @@ ElementList editableBoardView(gui::Window& window, const CellEditOperations& ope
     board->candidateLabelLists.push_back(std::move(group));
   }
 
-  // 5. (i) Clear the entered values.
+  // 5. Clear the entered values.
   for (const board::CellPos& p : board::gridIndexs) operations.deleteCellData(p);
-  // 6. (ii) Enter the given values, in key order, as they stand.
+  // 6. Enter the given values, in key order, as they stand.
   for (const auto& [p, v] : cells) operations.insertCellData(p, v);
-  // 7. (iii) Refresh every cell.
+  // 7. Refresh every cell.
   for (const board::CellPos& p : board::gridIndexs) {
     operations.refreshCellView(board->valueLabels, board->candidateLabelLists, p);
   }
-  // 8. (iv) and 9. (v) The handlers.
+  // 8. The handlers of the value labels and of the candidate digits.
   registerValueLabelHandlers(board);
   registerCandidateDigitHandlers(board);
 
-  // 10. (vi) Lay out every cell.
+  // 9. Lay out every cell.
   ElementList flatCellPanels;
   for (const ElementList& group : cellPanels) {
     flatCellPanels.insert(flatCellPanels.end(), group.begin(), group.end());

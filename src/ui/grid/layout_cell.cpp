@@ -12,7 +12,7 @@ gui::Element layoutCell(const board::CellMap& cells, const gui::Element& cellPan
                         const gui::Element& valueLabel, const gui::Element& candidatePanel,
                         const ElementList& subCellPanels, const ElementList& candidateLabels,
                         board::CellPos pos) {
-  // 1.
+  // 1. The cell's entered value, if any.
   const auto entry = cells.find(pos);
   const bool entered = entry != cells.end();
 
@@ -40,11 +40,11 @@ gui::Element layoutCell(const board::CellMap& cells, const gui::Element& cellPan
     subCells.push_back(subCell);
   }
 
-  // 5.
+  // 5. The sub-cells into the candidate panel.
   candidatePanel.append(subCells);
-  // 6.
+  // 6. Value label and candidate panel into the cell panel.
   cellPanel.append({valueLabel, candidatePanel});
-  // 7.
+  // 7. The finished cell panel.
   return cellPanel;
 }
 

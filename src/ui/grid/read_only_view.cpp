@@ -22,7 +22,7 @@ ElementList readOnlyBoardView(gui::Window& window, const board::CellMap& cells,
   for (const ElementList& group : cellPanels)
     panels.insert(panels.end(), group.begin(), group.end());
 
-  // 3.-4. Cell i: panel i, label i, position i of gridIndexs.
+  // 3. Cell i: panel i, label i, position i of gridIndexs; the label shows the digit, if any.
   ElementList results;
   for (std::size_t i = 0;
        i < panels.size() && i < valueLabels.size() && i < board::gridIndexs.size(); ++i) {
@@ -38,7 +38,7 @@ ElementList readOnlyBoardView(gui::Window& window, const board::CellMap& cells,
     results.push_back(panel);
   }
 
-  // 5.
+  // 4. The filled cell panels.
   return results;
 }
 

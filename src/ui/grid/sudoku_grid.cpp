@@ -64,7 +64,7 @@ gui::Element createSudokuGrid(gui::Window& window,
   // 6. Group the areas into the parent panel.
   parentPanel.append(areaPanels);
 
-  // 7.
+  // 7. The finished board.
   return parentPanel;
 }
 

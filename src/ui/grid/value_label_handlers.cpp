@@ -20,13 +20,13 @@ void registerValueLabelHandlers(const std::shared_ptr<const EditableBoard>& boar
         [valueLabel] { valueLabel.setStyle("background", hoverCellBackgroundColor); });
     valueLabel.onMouseLeave([valueLabel] { valueLabel.setStyle("background", "transparent"); });
     valueLabel.onClick([board, valueLabel, candidatePanel, p] {
-      // 1.
+      // 1. Remove the cell's value.
       board->operations.deleteCellData(p);
       // 2. The cell and its peers, row-major.
       for (const board::CellPos& q : board::aroundCellPos(p)) {
         board->operations.refreshCellView(board->valueLabels, board->candidateLabelLists, q);
       }
-      // 3.-5. Show the candidates.
+      // 3. Hide the emptied value label and show the candidates.
       valueLabel.setText("");
       valueLabel.setStyle("display", "none");
       candidatePanel.setStyle("display", "flex");

@@ -14,31 +14,33 @@ void showAnswerBoard(gui::Window& window, const SudokuGridBuilder& createSudokuG
                      const gui::Element& logBoardNoLabel, const AnswerStep& step,
                      const AnswerList& answers, const Refs& refs) {
   const auto n = static_cast<board::Int>(answers->size());
-  // 1. Raised to 0 first and lowered last, so an empty list stores -1.
+  // 1. The stored position moved by `step`, limited to the answers: raised to 0 first and
+  // lowered last, so an empty list stores -1.
   refs.nowShowAnswerBoardNoMapRef.modify([&](NowShowAnswerBoardNoMap positions) {
     if (const auto it = positions.find(logNo); it != positions.end()) {
       it->second = std::min(std::max(step(it->second), board::Int{0}), n - 1);
     }
     return positions;
   });
-  // 2.
+  // 2. The position now stored, if the log has one.
   const NowShowAnswerBoardNoMap& positions = refs.nowShowAnswerBoardNoMapRef.read();
   const auto found = positions.find(logNo);
   if (found == positions.end()) {
-    // 4. and 5. without a position.
+    // Without a position: no board and no number.
     solveSudokuPanel.replaceChildren({});
     logBoardNoLabel.setText("");
     return;
   }
   const board::Int k = found->second;
-  // 3. A new view on every call, also when the position did not change.
+  // 3. A read-only board of the answer there, new on every call, also when the position did
+  // not change.
   const board::CellMap cells =
       0 <= k && k < n ? board::convertBoardToCellMap((*answers)[static_cast<std::size_t>(k)])
                       : board::CellMap{};
   const gui::Element view = createSudokuGrid(window, std::nullopt, cells);
-  // 4.
+  // 4. The new board in place of the shown one.
   solveSudokuPanel.replaceChildren({view});
-  // 5.
+  // 5. The position as "k / n", counted from 1.
   logBoardNoLabel.setText(std::to_string(k + 1) + " / " + std::to_string(n));
 }
 
@@ -59,10 +61,10 @@ void toggleAnswerBoardPanel(const Refs& refs, board::Int logNo,
   const IsShowAnswerBoardMap& flags = refs.isShowAnswerBoardMapRef.read();
   const auto it = flags.find(logNo);
   const bool open = it != flags.end() && it->second;
-  // 2. and 3.
+  // 2. An open panel closes, a closed one opens; the icon turns to match.
   answerSudokuPanel.setStyle("display", open ? "none" : "flex");
   showSolveBoardIcon.setClass(open ? "" : "verticalReverseIcon");
-  // 4. A missing entry is added.
+  // 3. The new state stored; a missing entry is added.
   refs.isShowAnswerBoardMapRef.modify([&](IsShowAnswerBoardMap m) {
     m.insert_or_assign(logNo, !open);
     return m;
@@ -75,15 +77,15 @@ void setupAnswerBrowsing(
     const gui::Element& showSolveBoardButton, const gui::Element& answerSudokuPanel,
     const gui::Element& showFirstBoardButton, const gui::Element& showPrevBoardButton,
     const gui::Element& showNextBoardButton, const gui::Element& showLastBoardButton) {
-  // 1. The stored position unchanged: the first answer.
+  // 1. Draw the answer at the stored position, unchanged: the first answer.
   showAnswerBoard([](board::Int p) { return p; }, answers, refs);
-  // 2.
+  // 2. The open button only when there are answers.
   showSolveBoardButton.setStyle("display", answers->empty() ? "none" : "flex");
-  // 3.
+  // 3. The open button opens and closes the answer panel.
   showSolveBoardButton.onClick([&refs, logNo, answerSudokuPanel, showSolveBoardIcon] {
     toggleAnswerBoardPanel(refs, logNo, answerSudokuPanel, showSolveBoardIcon);
   });
-  // 4. to 7. Each navigation handler steps the viewer with its own change.
+  // 4. Each navigation handler steps the viewer with its own change.
   const auto navigate = [&](const gui::Element& button, AnswerStep step) {
     button.onClick([&refs, answers, showAnswerBoard, step = std::move(step)] {
       showAnswerBoard(step, answers, refs);

@@ -6,16 +6,16 @@ namespace ui {
 
 IconAction createSvgIcon(int width, int height, std::string_view pathData) {
   return [width, height, pathData = std::string(pathData)](gui::Window& window) {
-    // 1. the svg with its viewBox
+    // 1. The svg with its viewBox.
     const gui::Element svg = window.createElement("svg");
     svg.setAttribute("viewBox", "0 0 " + std::to_string(width) + " " + std::to_string(height));
-    // 2. the path: its data, then its fill
+    // 2. The path: its data, then its fill.
     const gui::Element path = window.createElement("path");
     path.setAttribute("d", pathData);
     path.setAttribute("fill", "currentColor");
-    // 3. the path is the svg's only child
+    // 3. The path as the svg's only child.
     svg.append(path);
-    // 4.
+    // 4. The finished icon.
     return svg;
   };
 }

@@ -17,7 +17,7 @@ void registerClickHandlers(const Refs& refs, const MainControls& controls,
   controls.boardInitButton.onClick([refs, controls, createSudokuGrid, cellEditOperations] {
     initBoard(refs, controls, createSudokuGrid, cellEditOperations);
   });
-  // 2.-3. Load and save; the chain goes on from there (clear all logs, solve).
+  // 2. Load and save; the chain goes on from there (clear all logs, solve).
   registerLoadBoardHandler(refs, controls, createSudokuGrid, window, isErrorCell, showMoreIcon,
                            openBoardFileDialog, cellEditOperations);
 }

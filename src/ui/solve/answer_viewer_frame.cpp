@@ -8,15 +8,15 @@ gui::Element answerNavigationRow(const gui::Element& showControlButtonPanel,
                                  const gui::Element& logBoardNoLabel,
                                  const gui::Element& showNextBoardButton,
                                  const gui::Element& showLastBoardButton) {
-  // 1.
+  // 1. The row's height.
   showControlButtonPanel.setStyle("height", "1.5em");
-  // 2. to 6. Text before class on each button.
+  // 2. The buttons' arrows and the number label's width; text before class on each button.
   showFirstBoardButton.setText("◀◀").setClass("showControlButton");
   showPrevBoardButton.setText("◀").setClass("showControlButton");
   logBoardNoLabel.setStyle("flex", "1 0 20%");
   showNextBoardButton.setText("▶").setClass("showControlButton");
   showLastBoardButton.setText("▶▶").setClass("showControlButton");
-  // 7.
+  // 3. Buttons and number label into the row, left to right.
   showControlButtonPanel.append({showFirstBoardButton, showPrevBoardButton, logBoardNoLabel,
                                  showNextBoardButton, showLastBoardButton});
   return showControlButtonPanel;

@@ -28,7 +28,7 @@ gui::Element solveLogStatusColumn(const gui::Element& stateLabel,
   solveActualNumLabel.setText("0");
   solveMaxNumLabel.setText("件 / " + std::to_string(solveMaxNum) + "件まで");
   countRow.append({countCaptionLabel, solveActualNumLabel, solveMaxNumLabel});
-  // 4.
+  // 4. Both rows into the column.
   column.append({stateRow, countRow});
   return column;
 }
@@ -51,7 +51,7 @@ gui::Element solveLogHeaderRow(const gui::Element& logNoLabel, const gui::Elemen
   deleteThisLogButton.setStyles(
       {{"font-size", "4em"}, {"line-height", "0"}, {"overflow", "hidden"}, {"flex", "1 0 0"}});
   deleteThisLogButton.setId("deleteThisLogButton");
-  // 5.
+  // 5. Number, status and delete button into the row.
   row.append({logNoLabel, statusColumn, deleteThisLogButton});
   return row;
 }

@@ -12,10 +12,10 @@ namespace ui {
 gui::Element solveLogPanelLayout(const SubControls& subControls, board::Int logNo) {
   const SubControls& s = subControls;
   gui::Window& window = *s.logPanel.window();
-  // 1. and 2.
+  // 1. The panel's id and class.
   s.logPanel.setId("logPanel");
   s.logPanel.setClass("columnDirection");
-  // 3. The five children, each complete before the next is begun.
+  // 2. The five children, each complete before the next is begun.
   const gui::Element topRule = window.createElement("label");
   topRule.setStyle("background", "black").setStyle("height", "1px");
   const gui::Element headerRow =
@@ -26,7 +26,7 @@ gui::Element solveLogPanelLayout(const SubControls& subControls, board::Int logN
   const gui::Element answerPanel = viewer.answerPanel();
   const gui::Element bottomRule = window.createElement("div");
   bottomRule.setStyle("background", "black").setStyle("height", "0.1em");
-  // 4. and 5.
+  // 3. The children into the panel, top to bottom.
   s.logPanel.append({topRule, headerRow, openButton, answerPanel, bottomRule});
   return s.logPanel;
 }
@@ -35,13 +35,13 @@ void appendSolveLog(const MainControls& controls, const gui::Element& logPanel,
                     const board::CellMap& cellDataMap,
                     const CellNotCandidateMap& cellNotCandidateMap,
                     const IsErrorCell& isErrorCell) {
-  // 1.
+  // 1. The log list.
   const gui::Element& subSudokuLogScrollPanel = controls.subSudokuLogScrollPanel;
-  // 2. Stops at the first position in error.
+  // 2. Whether any position clashes; stops at the first position in error.
   const bool clashes = std::any_of(
       board::gridIndexs.begin(), board::gridIndexs.end(),
       [&](const auto& pos) { return isErrorCell(cellDataMap, cellNotCandidateMap, pos); });
-  // 3. and 4. A clashing board places nothing and says nothing.
+  // 3. The log into the list; a clashing board places nothing and says nothing.
   if (!clashes) subSudokuLogScrollPanel.append(logPanel);
 }
 

@@ -10,20 +10,20 @@ namespace ui {
 void createSolveLog(const Refs& refs, const MainControls& controls,
                     const SudokuGridBuilder& createSudokuGrid, gui::Window& window,
                     const IsErrorCell& isErrorCell, const IconAction& showMoreIcon) {
-  // 1.
+  // 1. The new log's controls.
   const SubControls subControls = createSubControls(window, showMoreIcon);
-  // 2. to 4. Each state cell is read once per click.
+  // 2. The log number and the board's state; each state cell is read once per click.
   const board::Int logNo = refs.logNoRef.read();
   const board::CellMap cellDataMap = refs.cellDataMapRef.read();
   const CellNotCandidateMap cellNotCandidateMap = refs.cellNotCandidateMapRef.read();
-  // 5.
+  // 3. The log's panel, laid out.
   const gui::Element logPanel = solveLogPanelLayout(subControls, logNo);
-  // 6.
+  // 4. The panel into the log list unless the board clashes.
   appendSolveLog(controls, logPanel, cellDataMap, cellNotCandidateMap, isErrorCell);
-  // 7. Also when the panel was not placed.
+  // 5. The delete button removes the log, also when the panel was not placed.
   subControls.deleteThisLogButton.onClick(
       [&refs, &controls, logPanel, logNo] { deleteThisLog(refs, controls, logPanel, logNo); });
-  // 8.
+  // 6. The search, run once this click's changes are in the browser.
   runSolve(window, refs, controls, createSudokuGrid, logNo, subControls);
 }
 
