@@ -157,7 +157,7 @@ std::string showFloat(float v) {
   if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
   std::string text;
   if (std::signbit(v)) {
-    text = "-";
+    text.push_back('-');  // not `text = "-"`, which GCC 12 warns about wrongly (-Wrestrict)
     v = -v;
   }
   if (v == 0.0f) return text.append("0.0");
