@@ -26,6 +26,64 @@ int bitCount(std::uint64_t x) {
 
 int countIn(const CellSet& s) { return bitCount(s.w[0]) + bitCount(s.w[1]); }
 
+// Per 9-bit row of a band (bit k for column k), which of its three thirds hold any bit, and
+// which hold exactly one: bit g for third g.
+constexpr std::array<std::uint8_t, 512> kThirdsAny = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned x = 0; x < 512; ++x)
+    for (unsigned g = 0; g < 3; ++g)
+      if ((x >> (3 * g) & 7U) != 0) t[x] = static_cast<std::uint8_t>(t[x] | 1U << g);
+  return t;
+}();
+constexpr std::array<std::uint8_t, 512> kThirdsOne = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned x = 0; x < 512; ++x)
+    for (unsigned g = 0; g < 3; ++g) {
+      const unsigned third = x >> (3 * g) & 7U;
+      if (third == 1 || third == 2 || third == 4) t[x] = static_cast<std::uint8_t>(t[x] | 1U << g);
+    }
+  return t;
+}();
+
+// Which units hold any cell of a set, and which exactly one, for all 27 units at once: the set
+// is cut into its three bands of 27 bits (three rows of nine), whose rows are read directly and
+// whose columns and areas come from folding the three rows onto each other. This costs no
+// branch, where asking unit by unit costs a hard-to-predict one per unit.
+struct UnitCounts {
+  std::uint32_t any;
+  std::uint32_t one;
+};
+
+UnitCounts unitCounts(const CellSet& x) {
+  constexpr std::uint64_t kBand = (1U << 27) - 1;
+  const std::array<std::uint32_t, 3> bands = {
+      static_cast<std::uint32_t>(x.w[0] & kBand), static_cast<std::uint32_t>(x.w[0] >> 27 & kBand),
+      static_cast<std::uint32_t>((x.w[0] >> 54 | x.w[1] << 10) & kBand)};
+  std::uint32_t any = 0;
+  std::uint32_t one = 0;
+  std::uint32_t colAny = 0;
+  std::uint32_t colTwo = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t b = bands[i];
+    const std::array<std::uint32_t, 3> rows = {b & 0x1FF, b >> 9 & 0x1FF, b >> 18};
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t r = rows[j];
+      const int u = 3 * i + j;
+      any |= static_cast<std::uint32_t>(r != 0) << u;
+      one |= static_cast<std::uint32_t>(r != 0 && (r & (r - 1)) == 0) << u;
+    }
+    const std::uint32_t folded = rows[0] | rows[1] | rows[2];
+    const std::uint32_t twice = (rows[0] & rows[1]) | (rows[0] & rows[2]) | (rows[1] & rows[2]);
+    colTwo |= twice | (colAny & folded);
+    colAny |= folded;
+    const int area = 18 + 3 * i;
+    any |= std::uint32_t{kThirdsAny[folded]} << area;
+    one |= std::uint32_t{static_cast<std::uint8_t>(kThirdsOne[folded] & ~kThirdsAny[twice])}
+           << area;
+  }
+  return {any | colAny << 9, one | (colAny & ~colTwo) << 9};
+}
+
 }  // namespace
 
 bool CompletionSearch::setRoot(const Root& root) {
@@ -130,9 +188,12 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
     }
     bool placed = false;
     for (int d = 0; d < 9; ++d) {
-      std::uint32_t units = s.need[d] & s.dirty[d];
+      const bool dirty = (s.need[d] & s.dirty[d]) != 0;
       s.dirty[d] = 0;
-      for (; units != 0; units &= units - 1) {
+      if (!dirty) continue;
+      const UnitCounts counts = unitCounts(s.cand[d]);
+      if ((s.need[d] & ~counts.any) != 0) return false;
+      for (std::uint32_t units = s.need[d] & counts.one; units != 0; units &= units - 1) {
         const int u = std::countr_zero(units);
         if ((s.need[d] >> u & 1U) == 0) continue;  // received it meanwhile
         const CellSet places = s.cand[d] & kUnitSets[u];
