@@ -135,19 +135,25 @@ bool CompletionSearch::narrow(int cell, std::uint16_t digits) {
   return any;
 }
 
+// The digits a cell may still take, bit d for digit d.
+inline std::uint16_t digitsAt(const std::array<CellSet, 9>& cand, int cell) {
+  const int half = cell >> 6;
+  const int shift = cell & 63;
+  std::uint32_t digits = 0;
+  for (int d = 0; d < 9; ++d)
+    digits |= static_cast<std::uint32_t>(cand[d].w[half] >> shift & 1U) << d;
+  return static_cast<std::uint16_t>(digits);
+}
+
 // Gives the cell its digit: the digit leaves its peers, the cell leaves every digit's set.
 inline void CompletionSearch::place(State& s, int cell, int digit) {
   const int half = cell >> 6;
-  const int shift = cell & 63;
+  const std::uint64_t keep = ~(std::uint64_t{1} << (cell & 63));
   const std::uint32_t units = unitsOf(cell);
-  std::uint16_t touched = static_cast<std::uint16_t>(1U << digit);
-  for (int d = 0; d < 9; ++d) {
-    const std::uint64_t had = (s.cand[d].w[half] >> shift) & 1U;
-    s.cand[d].w[half] &= ~(had << shift);
-    s.dirty[d] |= units & (0U - static_cast<std::uint32_t>(had));
-    touched = static_cast<std::uint16_t>(touched | had << d);
-  }
-  s.touched = static_cast<std::uint16_t>(s.touched | touched);
+  const std::uint16_t had = digitsAt(s.cand, cell);
+  for (int d = 0; d < 9; ++d) s.cand[d].w[half] &= keep;
+  for (std::uint32_t ds = had; ds != 0; ds &= ds - 1) s.dirty[std::countr_zero(ds)] |= units;
+  s.touched = static_cast<std::uint16_t>(s.touched | had | 1U << digit);
   const CellSet peers = kPeerSets[cell];
   if (!(s.cand[digit] & peers).empty()) {
     s.cand[digit] = s.cand[digit] & ~peers;
@@ -175,13 +181,9 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
       bool ok = true;
       singles.forEach([&](int c) {
         if (!ok) return;
-        for (int d = 0; d < 9; ++d) {
-          if (s.cand[d].test(c)) {
-            place(s, c, d);
-            return;
-          }
-        }
-        ok = false;  // an earlier single of this round took its last digit
+        const std::uint16_t digits = digitsAt(s.cand, c);
+        ok = digits != 0;  // else an earlier single of this round took its last digit
+        if (ok) place(s, c, std::countr_zero(digits));
       });
       if (!ok) return false;
       continue;
