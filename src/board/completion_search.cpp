@@ -386,17 +386,24 @@ bool CompletionSearch::search(int depth) {
   CellSet one{};
   CellSet two{};
   CellSet three{};
+  CellSet four{};
   for (const CellSet& c : s.cand) {
+    four = four | (three & c);
     three = three | (two & c);
     two = two | (one & c);
     one = one | c;
   }
   const CellSet pairs = two & ~three;
+  const CellSet triples = three & ~four;
   int cell = -1;
   if (!pairs.empty()) {
     cell = shuffled_ ? randomCellOf(pairs) : pairs.lowest();
   } else {
     int best = 10;
+    if (!triples.empty()) {
+      best = 3;
+      cell = triples.lowest();
+    }
     s.open.forEach([&](int c) {
       if (best <= 3) return;
       int n = 0;
@@ -410,7 +417,7 @@ bool CompletionSearch::search(int depth) {
       for (int d = 0; d < 9; ++d) {
         for (std::uint32_t units = s.need[d]; units != 0; units &= units - 1) {
           const CellSet places = s.cand[d] & kUnitSets[std::countr_zero(units)];
-          if (countIn(places) != 2) continue;
+          if (places.empty() || !(places ^ CellSet::of(places.lowest())).single()) continue;
           for (const int p : {places.lowest(), places.highest()}) {
             states_[depth + 1] = s;
             place(states_[depth + 1], p, d);
