@@ -147,10 +147,14 @@ inline std::uint16_t digitsAt(const std::array<CellSet, 9>& cand, int cell) {
 
 // Gives the cell its digit: the digit leaves its peers, the cell leaves every digit's set.
 inline void CompletionSearch::place(State& s, int cell, int digit) {
+  placeAmong(s, cell, digit, digitsAt(s.cand, cell));
+}
+
+// The same, where `had` holds the digits the cell may still take.
+inline void CompletionSearch::placeAmong(State& s, int cell, int digit, std::uint16_t had) {
   const int half = cell >> 6;
   const std::uint64_t keep = ~(std::uint64_t{1} << (cell & 63));
   const std::uint32_t units = unitsOf(cell);
-  const std::uint16_t had = digitsAt(s.cand, cell);
   for (int d = 0; d < 9; ++d) s.cand[d].w[half] &= keep;
   for (std::uint32_t ds = had; ds != 0; ds &= ds - 1) s.dirty[std::countr_zero(ds)] |= units;
   s.touched = static_cast<std::uint16_t>(s.touched | had | 1U << digit);
@@ -183,7 +187,7 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
         if (!ok) return;
         const std::uint16_t digits = digitsAt(s.cand, c);
         ok = digits != 0;  // else an earlier single of this round took its last digit
-        if (ok) place(s, c, std::countr_zero(digits));
+        if (ok) placeAmong(s, c, std::countr_zero(digits), digits);
       });
       if (!ok) return false;
       continue;
