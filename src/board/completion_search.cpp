@@ -432,12 +432,21 @@ bool CompletionSearch::search(int depth) {
       }
     }
   }
-  const int turn = shuffled_ ? static_cast<int>(rng_ % 9) : 0;
+  const std::uint16_t digits = digitsAt(s.cand, cell);
+  if (!shuffled_) {
+    for (std::uint16_t ds = digits; ds != 0; ds &= ds - 1) {
+      states_[depth + 1] = s;
+      placeAmong(states_[depth + 1], cell, std::countr_zero(ds), digits);
+      if (!search(depth + 1)) return false;
+    }
+    return true;
+  }
+  const int turn = static_cast<int>(rng_ % 9);
   for (int k = 0; k < 9; ++k) {
     const int d = (k + turn) % 9;
-    if (!s.cand[d].test(cell)) continue;
+    if ((digits >> d & 1U) == 0) continue;
     states_[depth + 1] = s;
-    place(states_[depth + 1], cell, d);
+    placeAmong(states_[depth + 1], cell, d, digits);
     if (!search(depth + 1)) return false;
   }
   return true;
