@@ -169,6 +169,20 @@ inline void CompletionSearch::placeAmong(State& s, int cell, int digit, std::uin
   values_[cell] = static_cast<std::uint8_t>(digit + 1);
 }
 
+// The same for a cell whose only digit is `digit`.
+inline void CompletionSearch::placeSingle(State& s, int cell, int digit) {
+  const CellSet peers = kPeerSets[cell];
+  const std::uint32_t units = unitsOf(cell);
+  const bool seen = !(s.cand[digit] & peers).empty();
+  s.cand[digit] = (s.cand[digit] & ~peers) ^ kCellBits[cell];
+  s.dirty[digit] |= seen ? kAllUnits : units;
+  s.touched = static_cast<std::uint16_t>(s.touched | 1U << digit);
+  s.open = s.open ^ kCellBits[cell];
+  s.need[digit] &= ~units;
+  s.has[digit] |= units;
+  values_[cell] = static_cast<std::uint8_t>(digit + 1);
+}
+
 // Naked singles, then hidden singles in the units that need a digit, until neither finds any.
 // False on a contradiction: a cell without digits, or a needed digit without a place.
 bool CompletionSearch::propagate(State& s, bool withLocked) {
@@ -182,14 +196,12 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
     if (!(s.open & ~one).empty()) return false;
     const CellSet singles = one & ~two;
     if (!singles.empty()) {
-      bool ok = true;
-      singles.forEach([&](int c) {
-        if (!ok) return;
-        const std::uint16_t digits = digitsAt(s.cand, c);
-        ok = digits != 0;  // else an earlier single of this round took its last digit
-        if (ok) placeAmong(s, c, std::countr_zero(digits), digits);
-      });
-      if (!ok) return false;
+      // Digit by digit, so that each cell's digit is known without reading it, and only that
+      // digit's set holds the cell. A single that an earlier one of its digit took away is left
+      // without digits, which the next round finds.
+      for (int d = 0; d < 9; ++d)
+        for (CellSet mine = singles & s.cand[d]; !mine.empty(); mine = mine & s.cand[d])
+          placeSingle(s, mine.lowest(), d);
       continue;
     }
     bool placed = false;
