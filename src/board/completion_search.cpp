@@ -45,6 +45,13 @@ constexpr std::array<std::uint8_t, 512> kThirdsOne = [] {
   return t;
 }();
 
+// Whether a 9-bit row holds exactly one bit.
+constexpr std::array<std::uint8_t, 512> kOneBit = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned k = 0; k < 9; ++k) t[1U << k] = 1;
+  return t;
+}();
+
 // Which units hold any cell of a set, and which exactly one, for all 27 units at once: the set
 // is cut into its three bands of 27 bits (three rows of nine), whose rows are read directly and
 // whose columns and areas come from folding the three rows onto each other. This costs no
@@ -70,7 +77,7 @@ UnitCounts unitCounts(const CellSet& x) {
       const std::uint32_t r = rows[j];
       const int u = 3 * i + j;
       any |= static_cast<std::uint32_t>(r != 0) << u;
-      one |= static_cast<std::uint32_t>(r != 0 && (r & (r - 1)) == 0) << u;
+      one |= std::uint32_t{kOneBit[r]} << u;
     }
     const std::uint32_t folded = rows[0] | rows[1] | rows[2];
     const std::uint32_t twice = (rows[0] & rows[1]) | (rows[0] & rows[2]) | (rows[1] & rows[2]);
