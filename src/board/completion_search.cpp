@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace board {
 
@@ -44,6 +45,23 @@ constexpr std::array<std::uint8_t, 512> kThirdsOne = [] {
     }
   return t;
 }();
+
+// The cells in at least 1, 2, ..., N digits' sets. Both halves of a set at once: the compiler
+// leaves the pairs of words apart otherwise.
+template <std::size_t N>
+std::array<CellSet, N> atLeast(const std::array<CellSet, 9>& cand) {
+  using Pair = std::uint64_t __attribute__((vector_size(16)));
+  std::array<Pair, N> n{};
+  for (const CellSet& c : cand) {
+    Pair v;
+    std::memcpy(&v, c.w.data(), sizeof v);
+    for (std::size_t k = N - 1; k > 0; --k) n[k] |= n[k - 1] & v;
+    n[0] |= v;
+  }
+  std::array<CellSet, N> out{};
+  for (std::size_t k = 0; k < N; ++k) out[k] = CellSet{{n[k][0], n[k][1]}};
+  return out;
+}
 
 // Whether a 9-bit row holds exactly one bit.
 constexpr std::array<std::uint8_t, 512> kOneBit = [] {
@@ -194,12 +212,7 @@ inline void CompletionSearch::placeSingle(State& s, int cell, int digit) {
 // False on a contradiction: a cell without digits, or a needed digit without a place.
 bool CompletionSearch::propagate(State& s, bool withLocked) {
   for (;;) {
-    CellSet one{};
-    CellSet two{};
-    for (const CellSet& c : s.cand) {
-      two = two | (one & c);
-      one = one | c;
-    }
+    const auto [one, two] = atLeast<2>(s.cand);
     if (!(s.open & ~one).empty()) return false;
     const CellSet singles = one & ~two;
     if (!singles.empty()) {
@@ -406,18 +419,9 @@ bool CompletionSearch::search(int depth) {
   }
   // Branch on a cell with two digits if there is one; otherwise on the cell with the fewest, or
   // on the places of a needed digit in a unit when it has fewer.
-  CellSet one{};
-  CellSet two{};
-  CellSet three{};
-  CellSet four{};
-  for (const CellSet& c : s.cand) {
-    four = four | (three & c);
-    three = three | (two & c);
-    two = two | (one & c);
-    one = one | c;
-  }
-  const CellSet pairs = two & ~three;
-  const CellSet triples = three & ~four;
+  const std::array<CellSet, 4> least = atLeast<4>(s.cand);
+  const CellSet pairs = least[1] & ~least[2];
+  const CellSet triples = least[2] & ~least[3];
   int cell = -1;
   if (!pairs.empty()) {
     cell = shuffled_ ? randomCellOf(pairs) : pairs.lowest();
