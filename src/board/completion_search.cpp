@@ -225,10 +225,14 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
       continue;
     }
     bool placed = false;
+    std::uint32_t dirtyDigits = 0;
     for (int d = 0; d < 9; ++d) {
-      const bool dirty = (s.need[d] & s.dirty[d]) != 0;
+      dirtyDigits |= static_cast<std::uint32_t>((s.need[d] & s.dirty[d]) != 0) << d;
       s.dirty[d] = 0;
-      if (!dirty) continue;
+    }
+    // What the placements below make dirty is looked at in the next round.
+    for (; dirtyDigits != 0; dirtyDigits &= dirtyDigits - 1) {
+      const int d = std::countr_zero(dirtyDigits);
       const UnitCounts counts = unitCounts(s.cand[d]);
       if ((s.need[d] & ~counts.any) != 0) return false;
       for (std::uint32_t units = s.need[d] & counts.one; units != 0; units &= units - 1) {
