@@ -219,9 +219,14 @@ bool CompletionSearch::propagate(State& s, bool withLocked) {
       // Digit by digit, so that each cell's digit is known without reading it, and only that
       // digit's set holds the cell. A single that an earlier one of its digit took away is left
       // without digits, which the next round finds.
+      std::uint32_t digits = 0;
       for (int d = 0; d < 9; ++d)
+        digits |= static_cast<std::uint32_t>(!(singles & s.cand[d]).empty()) << d;
+      for (; digits != 0; digits &= digits - 1) {
+        const int d = std::countr_zero(digits);
         for (CellSet mine = singles & s.cand[d]; !mine.empty(); mine = mine & s.cand[d])
           placeSingle(s, mine.lowest(), d);
+      }
       continue;
     }
     bool placed = false;
