@@ -466,9 +466,16 @@ bool CompletionSearch::search(int depth) {
   }
   const std::uint16_t digits = digitsAt(s.cand, cell);
   if (!shuffled_) {
-    for (std::uint16_t ds = digits; ds != 0; ds &= ds - 1) {
+    for (std::uint16_t ds = digits; ds != 0;) {
+      const int d = std::countr_zero(ds);
+      ds &= ds - 1;
+      if (ds == 0 && depth > 0) {
+        // The last child needs this node no more: it takes its place instead of a copy.
+        placeAmong(s, cell, d, digits);
+        return search(depth);
+      }
       states_[depth + 1] = s;
-      placeAmong(states_[depth + 1], cell, std::countr_zero(ds), digits);
+      placeAmong(states_[depth + 1], cell, d, digits);
       if (!search(depth + 1)) return false;
     }
     return true;
