@@ -85,9 +85,15 @@ inline constexpr std::array<CellSet, kUnits> kUnitSets = [] {
   return t;
 }();
 
-// Bit u set when the cell lies in unit u.
-constexpr std::uint32_t unitsOf(int i) {
-  return (1U << rowOf(i)) | (1U << (9 + colOf(i))) | (1U << (18 + boxOf(i)));
-}
+// Bit u set when the cell lies in unit u; a table, since the searches ask it for every cell they
+// fill and the area takes two divisions.
+inline constexpr std::array<std::uint32_t, kCells> kUnitsOf = [] {
+  std::array<std::uint32_t, kCells> t{};
+  for (int i = 0; i < kCells; ++i)
+    t[i] = (1U << rowOf(i)) | (1U << (9 + colOf(i))) | (1U << (18 + boxOf(i)));
+  return t;
+}();
+
+constexpr std::uint32_t unitsOf(int i) { return kUnitsOf[i]; }
 
 }  // namespace board::cells

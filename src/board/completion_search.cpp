@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace board {
 
@@ -25,6 +26,88 @@ int bitCount(std::uint64_t x) {
 }
 
 int countIn(const CellSet& s) { return bitCount(s.w[0]) + bitCount(s.w[1]); }
+
+// Per 9-bit row of a band (bit k for column k), which of its three thirds hold any bit, and
+// which hold exactly one: bit g for third g.
+constexpr std::array<std::uint8_t, 512> kThirdsAny = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned x = 0; x < 512; ++x)
+    for (unsigned g = 0; g < 3; ++g)
+      if ((x >> (3 * g) & 7U) != 0) t[x] = static_cast<std::uint8_t>(t[x] | 1U << g);
+  return t;
+}();
+constexpr std::array<std::uint8_t, 512> kThirdsOne = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned x = 0; x < 512; ++x)
+    for (unsigned g = 0; g < 3; ++g) {
+      const unsigned third = x >> (3 * g) & 7U;
+      if (third == 1 || third == 2 || third == 4) t[x] = static_cast<std::uint8_t>(t[x] | 1U << g);
+    }
+  return t;
+}();
+
+// The cells in at least 1, 2, ..., N digits' sets. Both halves of a set at once: the compiler
+// leaves the pairs of words apart otherwise.
+template <std::size_t N>
+std::array<CellSet, N> atLeast(const std::array<CellSet, 9>& cand) {
+  using Pair = std::uint64_t __attribute__((vector_size(16)));
+  std::array<Pair, N> n{};
+  for (const CellSet& c : cand) {
+    Pair v;
+    std::memcpy(&v, c.w.data(), sizeof v);
+    for (std::size_t k = N - 1; k > 0; --k) n[k] |= n[k - 1] & v;
+    n[0] |= v;
+  }
+  std::array<CellSet, N> out{};
+  for (std::size_t k = 0; k < N; ++k) out[k] = CellSet{{n[k][0], n[k][1]}};
+  return out;
+}
+
+// Whether a 9-bit row holds exactly one bit.
+constexpr std::array<std::uint8_t, 512> kOneBit = [] {
+  std::array<std::uint8_t, 512> t{};
+  for (unsigned k = 0; k < 9; ++k) t[1U << k] = 1;
+  return t;
+}();
+
+// Which units hold any cell of a set, and which exactly one, for all 27 units at once: the set
+// is cut into its three bands of 27 bits (three rows of nine), whose rows are read directly and
+// whose columns and areas come from folding the three rows onto each other. This costs no
+// branch, where asking unit by unit costs a hard-to-predict one per unit.
+struct UnitCounts {
+  std::uint32_t any;
+  std::uint32_t one;
+};
+
+UnitCounts unitCounts(const CellSet& x) {
+  constexpr std::uint64_t kBand = (1U << 27) - 1;
+  const std::array<std::uint32_t, 3> bands = {
+      static_cast<std::uint32_t>(x.w[0] & kBand), static_cast<std::uint32_t>(x.w[0] >> 27 & kBand),
+      static_cast<std::uint32_t>((x.w[0] >> 54 | x.w[1] << 10) & kBand)};
+  std::uint32_t any = 0;
+  std::uint32_t one = 0;
+  std::uint32_t colAny = 0;
+  std::uint32_t colTwo = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t b = bands[i];
+    const std::array<std::uint32_t, 3> rows = {b & 0x1FF, b >> 9 & 0x1FF, b >> 18};
+    for (int j = 0; j < 3; ++j) {
+      const std::uint32_t r = rows[j];
+      const int u = 3 * i + j;
+      any |= static_cast<std::uint32_t>(r != 0) << u;
+      one |= std::uint32_t{kOneBit[r]} << u;
+    }
+    const std::uint32_t folded = rows[0] | rows[1] | rows[2];
+    const std::uint32_t twice = (rows[0] & rows[1]) | (rows[0] & rows[2]) | (rows[1] & rows[2]);
+    colTwo |= twice | (colAny & folded);
+    colAny |= folded;
+    const int area = 18 + 3 * i;
+    any |= std::uint32_t{kThirdsAny[folded]} << area;
+    one |= std::uint32_t{static_cast<std::uint8_t>(kThirdsOne[folded] & ~kThirdsAny[twice])}
+           << area;
+  }
+  return {any | colAny << 9, one | (colAny & ~colTwo) << 9};
+}
 
 }  // namespace
 
@@ -77,19 +160,29 @@ bool CompletionSearch::narrow(int cell, std::uint16_t digits) {
   return any;
 }
 
-// Gives the cell its digit: the digit leaves its peers, the cell leaves every digit's set.
-inline void CompletionSearch::place(State& s, int cell, int digit) {
+// The digits a cell may still take, bit d for digit d.
+inline std::uint16_t digitsAt(const std::array<CellSet, 9>& cand, int cell) {
   const int half = cell >> 6;
   const int shift = cell & 63;
+  std::uint32_t digits = 0;
+  for (int d = 0; d < 9; ++d)
+    digits |= static_cast<std::uint32_t>(cand[d].w[half] >> shift & 1U) << d;
+  return static_cast<std::uint16_t>(digits);
+}
+
+// Gives the cell its digit: the digit leaves its peers, the cell leaves every digit's set.
+inline void CompletionSearch::place(State& s, int cell, int digit) {
+  placeAmong(s, cell, digit, digitsAt(s.cand, cell));
+}
+
+// The same, where `had` holds the digits the cell may still take.
+inline void CompletionSearch::placeAmong(State& s, int cell, int digit, std::uint16_t had) {
+  const int half = cell >> 6;
+  const std::uint64_t keep = ~(std::uint64_t{1} << (cell & 63));
   const std::uint32_t units = unitsOf(cell);
-  std::uint16_t touched = static_cast<std::uint16_t>(1U << digit);
-  for (int d = 0; d < 9; ++d) {
-    const std::uint64_t had = (s.cand[d].w[half] >> shift) & 1U;
-    s.cand[d].w[half] &= ~(had << shift);
-    s.dirty[d] |= units & (0U - static_cast<std::uint32_t>(had));
-    touched = static_cast<std::uint16_t>(touched | had << d);
-  }
-  s.touched = static_cast<std::uint16_t>(s.touched | touched);
+  for (int d = 0; d < 9; ++d) s.cand[d].w[half] &= keep;
+  for (std::uint32_t ds = had; ds != 0; ds &= ds - 1) s.dirty[std::countr_zero(ds)] |= units;
+  s.touched = static_cast<std::uint16_t>(s.touched | had | 1U << digit);
   const CellSet peers = kPeerSets[cell];
   if (!(s.cand[digit] & peers).empty()) {
     s.cand[digit] = s.cand[digit] & ~peers;
@@ -101,38 +194,53 @@ inline void CompletionSearch::place(State& s, int cell, int digit) {
   values_[cell] = static_cast<std::uint8_t>(digit + 1);
 }
 
+// The same for a cell whose only digit is `digit`.
+inline void CompletionSearch::placeSingle(State& s, int cell, int digit) {
+  const CellSet peers = kPeerSets[cell];
+  const std::uint32_t units = unitsOf(cell);
+  const bool seen = !(s.cand[digit] & peers).empty();
+  s.cand[digit] = (s.cand[digit] & ~peers) ^ kCellBits[cell];
+  s.dirty[digit] |= seen ? kAllUnits : units;
+  s.touched = static_cast<std::uint16_t>(s.touched | 1U << digit);
+  s.open = s.open ^ kCellBits[cell];
+  s.need[digit] &= ~units;
+  s.has[digit] |= units;
+  values_[cell] = static_cast<std::uint8_t>(digit + 1);
+}
+
 // Naked singles, then hidden singles in the units that need a digit, until neither finds any.
 // False on a contradiction: a cell without digits, or a needed digit without a place.
 bool CompletionSearch::propagate(State& s, bool withLocked) {
   for (;;) {
-    CellSet one{};
-    CellSet two{};
-    for (const CellSet& c : s.cand) {
-      two = two | (one & c);
-      one = one | c;
-    }
+    const auto [one, two] = atLeast<2>(s.cand);
     if (!(s.open & ~one).empty()) return false;
     const CellSet singles = one & ~two;
     if (!singles.empty()) {
-      bool ok = true;
-      singles.forEach([&](int c) {
-        if (!ok) return;
-        for (int d = 0; d < 9; ++d) {
-          if (s.cand[d].test(c)) {
-            place(s, c, d);
-            return;
-          }
-        }
-        ok = false;  // an earlier single of this round took its last digit
-      });
-      if (!ok) return false;
+      // Digit by digit, so that each cell's digit is known without reading it, and only that
+      // digit's set holds the cell. A single that an earlier one of its digit took away is left
+      // without digits, which the next round finds.
+      std::uint32_t digits = 0;
+      for (int d = 0; d < 9; ++d)
+        digits |= static_cast<std::uint32_t>(!(singles & s.cand[d]).empty()) << d;
+      for (; digits != 0; digits &= digits - 1) {
+        const int d = std::countr_zero(digits);
+        for (CellSet mine = singles & s.cand[d]; !mine.empty(); mine = mine & s.cand[d])
+          placeSingle(s, mine.lowest(), d);
+      }
       continue;
     }
     bool placed = false;
+    std::uint32_t dirtyDigits = 0;
     for (int d = 0; d < 9; ++d) {
-      std::uint32_t units = s.need[d] & s.dirty[d];
+      dirtyDigits |= static_cast<std::uint32_t>((s.need[d] & s.dirty[d]) != 0) << d;
       s.dirty[d] = 0;
-      for (; units != 0; units &= units - 1) {
+    }
+    // What the placements below make dirty is looked at in the next round.
+    for (; dirtyDigits != 0; dirtyDigits &= dirtyDigits - 1) {
+      const int d = std::countr_zero(dirtyDigits);
+      const UnitCounts counts = unitCounts(s.cand[d]);
+      if ((s.need[d] & ~counts.any) != 0) return false;
+      for (std::uint32_t units = s.need[d] & counts.one; units != 0; units &= units - 1) {
         const int u = std::countr_zero(units);
         if ((s.need[d] >> u & 1U) == 0) continue;  // received it meanwhile
         const CellSet places = s.cand[d] & kUnitSets[u];
@@ -320,20 +428,18 @@ bool CompletionSearch::search(int depth) {
   }
   // Branch on a cell with two digits if there is one; otherwise on the cell with the fewest, or
   // on the places of a needed digit in a unit when it has fewer.
-  CellSet one{};
-  CellSet two{};
-  CellSet three{};
-  for (const CellSet& c : s.cand) {
-    three = three | (two & c);
-    two = two | (one & c);
-    one = one | c;
-  }
-  const CellSet pairs = two & ~three;
+  const std::array<CellSet, 4> least = atLeast<4>(s.cand);
+  const CellSet pairs = least[1] & ~least[2];
+  const CellSet triples = least[2] & ~least[3];
   int cell = -1;
   if (!pairs.empty()) {
     cell = shuffled_ ? randomCellOf(pairs) : pairs.lowest();
   } else {
     int best = 10;
+    if (!triples.empty()) {
+      best = 3;
+      cell = triples.lowest();
+    }
     s.open.forEach([&](int c) {
       if (best <= 3) return;
       int n = 0;
@@ -347,7 +453,7 @@ bool CompletionSearch::search(int depth) {
       for (int d = 0; d < 9; ++d) {
         for (std::uint32_t units = s.need[d]; units != 0; units &= units - 1) {
           const CellSet places = s.cand[d] & kUnitSets[std::countr_zero(units)];
-          if (countIn(places) != 2) continue;
+          if (places.empty() || !(places ^ CellSet::of(places.lowest())).single()) continue;
           for (const int p : {places.lowest(), places.highest()}) {
             states_[depth + 1] = s;
             place(states_[depth + 1], p, d);
@@ -358,12 +464,28 @@ bool CompletionSearch::search(int depth) {
       }
     }
   }
-  const int turn = shuffled_ ? static_cast<int>(rng_ % 9) : 0;
+  const std::uint16_t digits = digitsAt(s.cand, cell);
+  if (!shuffled_) {
+    for (std::uint16_t ds = digits; ds != 0;) {
+      const int d = std::countr_zero(ds);
+      ds &= ds - 1;
+      if (ds == 0 && depth > 0) {
+        // The last child needs this node no more: it takes its place instead of a copy.
+        placeAmong(s, cell, d, digits);
+        return search(depth);
+      }
+      states_[depth + 1] = s;
+      placeAmong(states_[depth + 1], cell, d, digits);
+      if (!search(depth + 1)) return false;
+    }
+    return true;
+  }
+  const int turn = static_cast<int>(rng_ % 9);
   for (int k = 0; k < 9; ++k) {
     const int d = (k + turn) % 9;
-    if (!s.cand[d].test(cell)) continue;
+    if ((digits >> d & 1U) == 0) continue;
     states_[depth + 1] = s;
-    place(states_[depth + 1], cell, d);
+    placeAmong(states_[depth + 1], cell, d, digits);
     if (!search(depth + 1)) return false;
   }
   return true;

@@ -71,6 +71,8 @@ class CompletionSearch {
 
   bool fixIn(State& s, int cell, int digit);
   void place(State& s, int cell, int digit);
+  void placeAmong(State& s, int cell, int digit, std::uint16_t had);
+  void placeSingle(State& s, int cell, int digit);
   bool propagate(State& s, bool withLocked);
   bool lockedDigits(State& s, std::uint16_t digits, bool& narrowed) const;
   bool roomInLooseUnits(State& s, bool& tightened) const;
