@@ -293,6 +293,13 @@ class Solutions::Search {
     if (loose_) {
       auditAfter_ = auditMin_ = std::min(scaled(auditMin_, kLooseAuditFactor), auditMax_);
       cutsAfter_ = scaled(cutsAfter_, kLooseCutsFactor);
+    } else {
+      // Puzzles of middling givens are where the walk gets lost before its first answer: with
+      // fewer it finds answers almost anywhere, with many its dead ends are shallow.
+      int givens = 0;
+      for (int p = 0; p < kCells; ++p) givens += rootEmpty_.test(p) ? 0 : 1;
+      if (givens >= kHardGivensMin && givens <= kHardGivensMax)
+        auditAfter_ = std::min(auditAfter_, kHardFirstAuditAfter);
     }
     Propagation prop(root, *this);
     for (int p = 0; p < kCells; ++p) {
@@ -907,6 +914,10 @@ class Solutions::Search {
 
   // audit of dead subtrees
   static constexpr std::size_t kAuditAfterMax = 1 << 14;
+  // The first audit on a likely hard puzzle: tries before it, and the givens that mark one.
+  static constexpr std::size_t kHardFirstAuditAfter = 16;
+  static constexpr int kHardGivensMin = 17;
+  static constexpr int kHardGivensMax = 30;
   // Free-order search: nodes it may spend on the whole board, and on a check in an audit, before
   // it gives up (the walk then goes on without its verdict); completions a check looks for.
   static constexpr std::size_t kRootBudget = 1 << 16;
