@@ -915,7 +915,7 @@ class Solutions::Search {
   // audit of dead subtrees
   static constexpr std::size_t kAuditAfterMax = 1 << 14;
   // The first audit on a likely hard puzzle: tries before it, and the givens that mark one.
-  static constexpr std::size_t kHardFirstAuditAfter = 16;
+  static constexpr std::size_t kHardFirstAuditAfter = 4;
   static constexpr int kHardGivensMin = 17;
   static constexpr int kHardGivensMax = 30;
   // Free-order search: nodes it may spend on the whole board, and on a check in an audit, before
