@@ -4,15 +4,11 @@
 //  - the size of such a page on the wire, per element.
 // Prints medians; never fails the build (errors are printed, the exit status stays 0).
 // Usage: node bench/browser/gui_latency.mjs [clicks=300] [boards=40]   (BUILD_DIR as for the tests)
+import { stats } from './stats.mjs';
 
 const clicks = Number(process.argv[2] ?? 300);
 const boards = Number(process.argv[3] ?? 40);
 
-function stats(values) {
-  const s = [...values].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  return { median: at(0.5), p90: at(0.9), min: s[0], max: s[s.length - 1], n: s.length };
-}
 const fmt = (x) => x.toFixed(3);
 
 // Clicks `selector` n times; each time waits until "#done" shows the next number.

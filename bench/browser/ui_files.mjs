@@ -8,17 +8,13 @@
 // Prints medians; never fails the build (errors are printed, the exit status stays 0).
 // Usage: node bench/browser/ui_files.mjs [runs=40] [files=1000]
 import { readFileSync } from 'node:fs';
+import { stats } from './stats.mjs';
 import { join } from 'node:path';
 import { binaryPath, launchBrowser, repoRoot, startApp } from '../../tests/e2e/lib/harness.mjs';
 
 const runs = Number(process.argv[2] ?? 40);
 const fileCount = Number(process.argv[3] ?? 1000);
 
-function stats(values) {
-  const s = [...values].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  return { median: at(0.5), p90: at(0.9), min: s[0], max: s[s.length - 1], n: s.length };
-}
 const fmt = (x) => x.toFixed(2);
 
 // A puzzle of 24 givens, the same in every file.

@@ -7,6 +7,7 @@
 // Prints medians; never fails the build (errors are printed, the exit status stays 0).
 // Usage: node bench/browser/ui_main_window.mjs [clicks=100] [loads=30] [windows=20]
 import { readFileSync } from 'node:fs';
+import { stats } from './stats.mjs';
 import { join } from 'node:path';
 import { binaryPath, launchBrowser, repoRoot, startApp } from '../../tests/e2e/lib/harness.mjs';
 
@@ -14,11 +15,6 @@ const clicks = Number(process.argv[2] ?? 100);
 const loads = Number(process.argv[3] ?? 30);
 const windows = Number(process.argv[4] ?? 20);
 
-function stats(values) {
-  const s = [...values].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  return { median: at(0.5), p90: at(0.9), min: s[0], max: s[s.length - 1], n: s.length };
-}
 const fmt = (x) => x.toFixed(2);
 const rssKiB = (pid) => Number(readFileSync(`/proc/${pid}/status`, 'utf8').match(/VmRSS:\s+(\d+)/)[1]);
 

@@ -10,6 +10,7 @@
 // Prints medians; never fails the build (errors are printed, the exit status stays 0).
 // Usage: node bench/browser/ui_solve.mjs [solves=60] [steps=100]
 import { execFileSync } from 'node:child_process';
+import { stats } from './stats.mjs';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { createRequire } from 'node:module';
@@ -22,11 +23,6 @@ const solves = Number(process.argv[2] ?? 60);
 const steps = Number(process.argv[3] ?? 100);
 const puzzles = process.env.SUDOKU_BENCH_PUZZLES ?? join(repoRoot, '..', 'shared', 'bench');
 
-function stats(values) {
-  const s = [...values].sort((a, b) => a - b);
-  const at = (q) => s[Math.min(s.length - 1, Math.floor(q * s.length))];
-  return { median: at(0.5), p90: at(0.9), min: s[0], max: s[s.length - 1], n: s.length };
-}
 const fmt = (x) => x.toFixed(2);
 const line = (what, v) =>
   `${what}: median ${fmt(stats(v).median)} ms, p90 ${fmt(stats(v).p90)} ms, min ${fmt(stats(v).min)} ms (n=${v.length})`;
