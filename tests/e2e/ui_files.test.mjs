@@ -1,9 +1,20 @@
 // Board files end to end: the real program in a temporary working folder, driven in chromium.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import {
+  chmodSync,
+  existsSync,
+  lstatSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  readlinkSync,
+  statSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { join } from 'node:path';
-import { binaryPath, buildDir, openWindow, startAppFor } from './lib/harness.mjs';
+import { binaryPath, buildDir, giveToUser, openWindow, startAppFor, testsRunAsRoot } from './lib/harness.mjs';
 import { sharedBrowser, styledFiles, cell, valueLabel, enter } from './lib/board.mjs';
 
 const program = binaryPath('sudoku-solver');
@@ -102,10 +113,10 @@ test('names that reach outside "data" are refused and nothing is written', async
   const { app, page } = await openMain(t);
   await enter(page, 0, 0, 1);
   mkdirSync(join(app.dir, 'data', 'a'));
-  for (const name of ['../x', 'a/b', '..\\x']) {
+  for (const name of ['../x', 'a/b']) {
     await run(page, '盤面をセーブ', '書き込む', name);
     await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
-    assert.equal(await message(page), `書き込めませんでした: ${name}.board（名前に「/」「\\」や NUL 文字は使えません）`);
+    assert.equal(await message(page), `書き込めませんでした: ${name}.board（名前に「/」や NUL 文字は使えません）`);
     await page.click(dialogButton('閉じる'));
     await dialogGone(page);
   }
@@ -113,6 +124,35 @@ test('names that reach outside "data" are refused and nothing is written', async
   assert.deepEqual(readdirSync(join(app.dir, 'data')), ['a']);
   assert.deepEqual(readdirSync(join(app.dir, 'data', 'a')), []);
   assert.equal(existsSync(join(app.dir, 'x.board')), false);
+});
+
+test('a save is refused over a read-only file and goes through a symbolic link', async (t) => {
+  const { app, page, errors } = await openMain(t, { asUser: true });
+  const data = join(app.dir, 'data');
+  writeFileSync(join(data, 'ro.board'), '9');
+  chmodSync(join(data, 'ro.board'), 0o444);
+  writeFileSync(join(data, 'target.board'), '1');
+  chmodSync(join(data, 'target.board'), 0o640);
+  symlinkSync('target.board', join(data, 'link.board'));
+  if (testsRunAsRoot) giveToUser(data);
+  await enter(page, 0, 0, 5);
+
+  await run(page, '盤面をセーブ', '書き込む', 'ro');
+  await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
+  assert.equal(await message(page), '書き込めませんでした: ro.board（アクセスが拒否されました）');
+  assert.equal(readFileSync(join(data, 'ro.board'), 'utf8'), '9');
+  assert.equal(statSync(join(data, 'ro.board')).mode & 0o777, 0o444);
+  await page.click(dialogButton('閉じる'));
+  await dialogGone(page);
+
+  await run(page, '盤面をセーブ', '書き込む', 'link');
+  await dialogGone(page);
+  assert.ok(lstatSync(join(data, 'link.board')).isSymbolicLink());
+  assert.equal(readlinkSync(join(data, 'link.board')), 'target.board');
+  assert.equal(readFileSync(join(data, 'target.board'), 'utf8').slice(0, 2), '5,');
+  assert.equal(statSync(join(data, 'target.board')).mode & 0o777, 0o640);
+  assert.deepEqual(readdirSync(data).sort(), ['link.board', 'ro.board', 'target.board']);
+  assert.deepEqual(errors, []);
 });
 
 test('screenshot of the open board file dialog', async (t) => {

@@ -183,7 +183,7 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
     bool withoutRoot = false;  // file modes must bind
   };
   const std::string longName(300, 'n');
-  const std::string badName = "（名前に「/」「\\」や NUL 文字は使えません）";
+  const std::string badName = "（名前に「/」や NUL 文字は使えません）";
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                         fs::perms::others_exec;
   const Case cases[] = {
@@ -211,6 +211,11 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
        "書き込めませんでした: " + longName + ".board（名前が長すぎます）"},
       {"not UTF-8", [] { writeFile("data/latin1.board", "1,\xE9,3"); }, false, "latin1",
        "読み込めませんでした: latin1.board（UTF-8 のテキストではありません）"},
+      {"a FIFO",
+       [] {
+         if (::mkfifo("data/fifo.board", 0644) != 0) throw std::runtime_error("mkfifo");
+       },
+       false, "fifo", "読み込めませんでした: fifo.board（通常のファイルではありません）"},
       {"over 1 MiB", [] { writeFile("data/big.board", "1" + std::string(1 << 20, ' ')); }, false,
        "big", "読み込めませんでした: big.board（ファイルが大きすぎます（1 MiB まで））"},
       {"a file named data",
@@ -226,7 +231,6 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
       {"parent folder (save)", [] {}, true, "../x", "書き込めませんでした: ../x.board" + badName},
       {"sub-folder (save)", [] { fs::create_directory("data/a"); }, true, "a/b",
        "書き込めませんでした: a/b.board" + badName},
-      {"backslash", [] {}, true, "..\\x", "書き込めませんでした: ..\\x.board" + badName},
       {"NUL", [] {}, false, std::string("x\0y", 3), "読み込めませんでした: x␀y.board" + badName},
   };
   // Paths and contents of everything in the working folder.
@@ -257,6 +261,203 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
     EXPECT_EQ(m.message(d), c.message);
     EXPECT_EQ(m.mainPage(), page);
     EXPECT_EQ(files(), filesBefore);
+  }
+}
+
+// A save writes where a plain write of the name would, and is refused exactly when that
+// write would be, but atomically: the file it replaces keeps its kind, mode, owner and group,
+// links stay links, and no temporary file is left anywhere.
+TEST(BoardFileSaves, HonourTheFileTheyReplace) {
+  enum class Kind { file, link, fifo };
+  // Who saves: whoever runs the test, an ordinary user (not root), or root (skipped unless
+  // the test has its rights).
+  enum class Who { tester, user, root };
+  struct After {
+    std::string path;
+    Kind kind;
+    std::string text = "";  // a file's text; a link keeps its target
+    std::optional<fs::perms> mode = std::nullopt;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> prepare;
+    std::string name;
+    std::string message;  // "" when the save succeeds
+    std::vector<After> after;
+    Who who = Who::tester;
+  };
+  const bool root = ::geteuid() == 0;
+  // Files the ordinary user of the save owns (when the test is root, uid 65534).
+  const auto ownedByUser = [root](const fs::path& p) {
+    if (root && ::lchown(p.c_str(), 65534, static_cast<gid_t>(-1)) != 0)
+      throw std::runtime_error("lchown");
+  };
+  const auto file = [](const fs::path& p, const std::string& text, fs::perms mode) {
+    writeFile(p, text);
+    fs::permissions(p, mode);
+  };
+  using P = fs::perms;
+  const P rw = P::owner_read | P::owner_write | P::group_read | P::others_read;  // 0644
+  const P r = P::owner_read | P::group_read | P::others_read;                    // 0444
+  const P own = P::owner_read | P::owner_write;                                  // 0600
+  const P groupReads = own | P::group_read;                                      // 0640
+  const P all = rw | P::group_write | P::others_write;                           // 0666
+  const P folder = P::owner_all | P::group_read | P::group_exec | P::others_read | P::others_exec;
+  const std::string saved = ui::boardToText({{{4, 4}, board::CellVal(6)}});
+  const std::string refused = "書き込めませんでした: ";
+  const Case cases[] = {
+      {"a read-only file, for a user",
+       [&] {
+         ownedByUser("data");
+         file("data/ro.board", "9", r);
+         ownedByUser("data/ro.board");
+       },
+       "ro",
+       refused + "ro.board（アクセスが拒否されました）",
+       {{"data/ro.board", Kind::file, "9", r}},
+       Who::user},
+      {"a read-only file, for root",
+       [&] { file("data/ro.board", "9", r); },
+       "ro",
+       "",
+       {{"data/ro.board", Kind::file, saved, r}},
+       Who::root},
+      {"a link to a file beside it",
+       [&] {
+         file("data/target.board", "1", groupReads);
+         fs::create_symlink("target.board", "data/link.board");
+       },
+       "link",
+       "",
+       {{"data/link.board", Kind::link}, {"data/target.board", Kind::file, saved, groupReads}}},
+      {"a link out of the folder",
+       [&] {
+         fs::create_directory("elsewhere");
+         file("elsewhere/b.board", "1", rw);
+         fs::create_symlink(fs::absolute("elsewhere/b.board"), "data/out.board");
+       },
+       "out",
+       "",
+       {{"data/out.board", Kind::link}, {"elsewhere/b.board", Kind::file, saved, rw}}},
+      {"a dangling link",
+       [] { fs::create_symlink("new.board", "data/dangling.board"); },
+       "dangling",
+       "",
+       {{"data/dangling.board", Kind::link}, {"data/new.board", Kind::file, saved}}},
+      {"a loop of links",
+       [] {
+         fs::create_symlink("b.board", "data/a.board");
+         fs::create_symlink("a.board", "data/b.board");
+       },
+       "a",
+       refused + "a.board（シンボリックリンクが循環しています）",
+       {{"data/a.board", Kind::link}, {"data/b.board", Kind::link}}},
+      {"a file of another mode and group",
+       [&] {
+         file("data/m.board", "1", own);
+         if (root && ::chown("data/m.board", 0, 65534) != 0) throw std::runtime_error("chown");
+       },
+       "m",
+       "",
+       {{"data/m.board", Kind::file, saved, own}}},
+      {"a FIFO",
+       [] {
+         if (::mkfifo("data/fifo.board", 0644) != 0) throw std::runtime_error("mkfifo");
+       },
+       "fifo",
+       refused + "fifo.board（通常のファイルではありません）",
+       {{"data/fifo.board", Kind::fifo}}},
+      {"a folder that takes no new files, a writable file",
+       [&] {
+         file("data/w.board", "1", all);
+         fs::permissions("data", r | P::owner_exec | P::group_exec | P::others_exec);
+       },
+       "w",
+       "",
+       {{"data/w.board", Kind::file, saved, all}},
+       Who::user},
+      {"a sticky folder, another user's writable file",
+       [&] {
+         file("data/s.board", "1", all);
+         fs::permissions("data", folder | P::group_write | P::others_write | P::sticky_bit);
+       },
+       "s",
+       "",
+       {{"data/s.board", Kind::file, saved, all}},
+       Who::user},
+      {"a backslash in the name", [] {}, "a\\b", "", {{"data/a\\b.board", Kind::file, saved}}},
+  };
+  // One case; a failed assertion ends only its own case.
+  const auto check = [&](const Case& c) {
+    const WorkFolder work;
+    fs::create_directory("data");
+    FilesWindow m;
+    m.enter(4, 4, 6);
+    const std::string digits = m.digits();
+    c.prepare();
+    // Owner and group of what was there before, and where links led.
+    std::vector<std::optional<std::pair<uid_t, gid_t>>> owners;
+    std::vector<fs::path> linkTargets;
+    for (const After& a : c.after) {
+      struct stat st {};
+      const bool there = ::lstat(a.path.c_str(), &st) == 0;
+      owners.push_back(there ? std::make_optional(std::pair(st.st_uid, st.st_gid)) : std::nullopt);
+      linkTargets.push_back(there && S_ISLNK(st.st_mode) ? fs::read_symlink(a.path) : fs::path());
+    }
+    Dialog d;
+    {
+      const std::optional<uitest::WithoutRoot> user =
+          c.who == Who::user ? std::make_optional<uitest::WithoutRoot>() : std::nullopt;
+      d = m.save(c.name);
+    }
+    ASSERT_EQ(m.gone(d.grayout), c.message.empty());
+    if (!c.message.empty()) {
+      EXPECT_EQ(m.message(d), c.message);
+    }
+    for (std::size_t k = 0; k < c.after.size(); ++k) {
+      const After& a = c.after[k];
+      SCOPED_TRACE(a.path);
+      const fs::file_status st = fs::symlink_status(a.path);
+      switch (a.kind) {
+        case Kind::file:
+          ASSERT_EQ(st.type(), fs::file_type::regular);
+          EXPECT_EQ(readFile(a.path), a.text);
+          break;
+        case Kind::link:
+          ASSERT_EQ(st.type(), fs::file_type::symlink);
+          EXPECT_EQ(fs::read_symlink(a.path), linkTargets[k]);
+          break;
+        case Kind::fifo:
+          EXPECT_EQ(st.type(), fs::file_type::fifo);
+          break;
+      }
+      if (a.mode) {
+        EXPECT_EQ(st.permissions(), *a.mode);
+      }
+      struct stat now {};
+      ASSERT_EQ(::lstat(a.path.c_str(), &now), 0);
+      if (owners[k]) {
+        EXPECT_EQ(std::pair(now.st_uid, now.st_gid), *owners[k]);
+      }
+    }
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+      EXPECT_FALSE(e.path().filename().string().starts_with(".saving-")) << e.path();
+    }
+    if (!c.message.empty()) return;
+    // What was saved loads back from its entry in the dialog.
+    m.w.click(m.initButton);
+    const Dialog load = m.open(m.loadButton);
+    const std::vector<std::string> texts = m.entryTexts(load);
+    const auto entry = std::find(texts.begin(), texts.end(), c.name + ".board");
+    ASSERT_NE(entry, texts.end());
+    m.w.click(load.entries.at(static_cast<std::size_t>(entry - texts.begin())));
+    m.w.click(load.action);
+    EXPECT_TRUE(m.gone(load.grayout));
+    EXPECT_EQ(m.digits(), digits);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.who != Who::root || root) check(c);
   }
 }
 

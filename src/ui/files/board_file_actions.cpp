@@ -19,8 +19,8 @@ BoardFileError failure(std::string_view whatFailed, std::string_view fileName,
 }  // namespace
 
 std::string boardFilePath(const std::string& folderPath, std::string_view fileName) {
-  if (fileName.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos) {
-    throw FileError("名前に「/」「\\」や NUL 文字は使えません");
+  if (fileName.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) {
+    throw FileError("名前に「/」や NUL 文字は使えません");
   }
   return folderPath + "/" + std::string(fileName) + std::string(boardFileExtension);
 }

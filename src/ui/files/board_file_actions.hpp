@@ -12,7 +12,7 @@
 namespace ui {
 
 // The path of a board file: folder, "/", name, ".board". Throws FileError for a name that
-// would reach outside the folder ("/", "\" or NUL in it).
+// would reach outside the folder or that no file can have ("/" or NUL in it).
 std::string boardFilePath(const std::string& folderPath, std::string_view fileName);
 
 // Writes the entered digits to the board file named in the input; changes nothing on the

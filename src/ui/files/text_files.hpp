@@ -28,10 +28,14 @@ std::vector<std::string> listFolder(const std::string& folder);
 // a regular file or is not valid UTF-8.
 std::string readTextFile(const std::string& path);
 
-// Replaces the file at `path` (inside `folder`) whole with `text`, atomically: the text goes
-// to a hidden temporary file in `folder`, which is flushed to disk and renamed over `path`.
-// Creates `folder` itself (not its parents) when it is missing. On failure the old file
-// stays as it was, no temporary file is left, and FileError is thrown.
+// Replaces the file at `path` (inside `folder`) whole with `text`, as a plain write would but
+// atomically: through symbolic links to the file they lead to, and refused when that file is
+// not a regular one or the system does not let it be opened for writing. The text goes to a
+// hidden temporary file beside that file, which takes the old file's mode (and owner and
+// group, where it may), is flushed to disk and renamed over it. Only where the folder takes
+// no new file, or refuses the rename, is a writable file written in place. Creates `folder`
+// itself (not its parents) when it is missing. On failure the old file stays as it was, no
+// temporary file is left, and FileError is thrown.
 void writeTextFile(const std::string& folder, const std::string& path, std::string_view text);
 
 }  // namespace ui

@@ -2,7 +2,18 @@
 // temporary working folder, drive Debian's chromium through playwright-core, and stop all
 // of it again, also when a test fails or the test process ends early.
 import { spawn } from 'node:child_process';
-import { existsSync, mkdtempSync, mkdirSync, rmSync, writeFileSync, statSync } from 'node:fs';
+import {
+  chmodSync,
+  chownSync,
+  copyFileSync,
+  existsSync,
+  mkdtempSync,
+  mkdirSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+  statSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { delimiter, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -14,6 +25,18 @@ export const buildDir = process.env.BUILD_DIR ? resolve(process.env.BUILD_DIR) :
 
 export function binaryPath(name) {
   return join(buildDir, name);
+}
+
+// The user that `asUser` runs programs as when the tests run as root.
+export const ordinaryUser = { uid: 65534, gid: 65534 };
+export const testsRunAsRoot = process.getuid?.() === 0;
+
+// Hands the folder and everything in it to the ordinary user.
+export function giveToUser(path) {
+  chownSync(path, ordinaryUser.uid, ordinaryUser.gid);
+  if (statSync(path).isDirectory()) {
+    for (const name of readdirSync(path)) giveToUser(join(path, name));
+  }
 }
 
 // Processes still running; killed when the test process exits, whatever the reason.
@@ -49,6 +72,9 @@ export function makeWorkFolder(files = {}) {
 //   files       files for the fresh working folder
 //   env         extra environment variables (ADDR is removed unless given here)
 //   timeoutMs   how long to wait for the URL (default 15 s)
+//   asUser      run it without the rights of root, so that file modes bind it as they bind a
+//               user: when the tests run as root, as the ordinary user, from a copy of the
+//               binary that this user may run, with the working folder given to this user
 // Returns { url, port, dir, child, stderr(), waitForLog(re), stop(), exited }.
 export async function startApp(binary, options = {}) {
   const port = options.port ?? 0;
@@ -60,7 +86,20 @@ export async function startApp(binary, options = {}) {
   Object.assign(env, options.env ?? {});
   if (!existsSync(binary)) throw new Error(`program not built: ${binary}`);
 
-  const child = spawn(binary, args, { cwd: dir, env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let program = binary;
+  let programDir;
+  const spawnOptions = { cwd: dir, env, stdio: ['ignore', 'pipe', 'pipe'] };
+  if (options.asUser && testsRunAsRoot) {
+    programDir = mkdtempSync(join(tmpdir(), 'e2e-bin-'));
+    chmodSync(programDir, 0o755);
+    program = join(programDir, 'program');
+    copyFileSync(binary, program);
+    chmodSync(program, 0o755);
+    chmodSync(dir, 0o755);
+    giveToUser(dir);
+    Object.assign(spawnOptions, ordinaryUser);
+  }
+  const child = spawn(program, args, spawnOptions);
   running.add(child);
   let log = '';
   const watchers = new Set();
@@ -116,6 +155,7 @@ export async function startApp(binary, options = {}) {
       clearTimeout(killer);
     }
     if (ownDir && !options.keepDir) rmSync(dir, { recursive: true, force: true });
+    if (programDir) rmSync(programDir, { recursive: true, force: true });
   }
 
   let url;
