@@ -31,6 +31,17 @@ std::vector<Kind> kinds(const std::vector<Change>& batch) {
   return out;
 }
 
+// An input and a button whose handler clears it (a value set by the server).
+struct ClearableField {
+  Element name, clear;
+  HeadlessWindow w{[this](Window& win) {
+    name = win.createElement("input");
+    clear = win.createElement("button");
+    win.body().append({name, clear});
+    clear.onClick([this] { name.setValue(""); });
+  }};
+};
+
 TEST(HeadlessWindow, SetupBuildsThePageAsOneBatch) {
   Element label;
   HeadlessWindow w([&](Window& win) {
@@ -260,13 +271,8 @@ TEST(HeadlessWindow, InputReportsTheValueBeforeTheNextClick) {
 // The server clears the field while the user is still typing into it: the page and the
 // server's copy agree on the cleared value, and later edits count again.
 TEST(HeadlessWindow, TypingBeforeTheServersValueArrivesLosesToIt) {
-  Element name, clear;
-  HeadlessWindow w([&](Window& win) {
-    name = win.createElement("input");
-    clear = win.createElement("button");
-    win.body().append({name, clear});
-    clear.onClick([&] { name.setValue(""); });
-  });
+  ClearableField field;
+  auto& [name, clear, w] = field;
   w.input(name, "draft");
   w.holdConfirmations(true);
   w.click(clear);
@@ -304,13 +310,8 @@ TEST(HeadlessWindow, AnInputTooLongToReportWholeIsReportedByItsBeginning) {
        std::string(256, '\x01'), true},
       {"60,000 ASCII fit", std::string(60'000, 'a'), std::string(60'000, 'a'), false},
   };
-  Element name, clear;
-  HeadlessWindow w([&](Window& win) {
-    name = win.createElement("input");
-    clear = win.createElement("button");
-    win.body().append({name, clear});
-    clear.onClick([&] { name.setValue(""); });
-  });
+  ClearableField field;
+  auto& [name, clear, w] = field;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string report = gui::protocol::encodeInputReport(name.handle(), c.value);
