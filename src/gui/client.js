@@ -17,6 +17,9 @@
 //   {"t":"e","h":h,"k":"click"|"mouseenter"|"mouseleave"}  an event of element h
 //   {"t":"i","h":h,"v":value}  the value of input h after each edit, so the server's copy is
 //                              current before any later event (the socket keeps the order)
+//   {"t":"i","h":h,"v":beginning,"cut":true}  the same when that message would be over the
+//                              server's limit (it would end the connection): the value's first
+//                              256 UTF-16 units, a surrogate pair never split
 //   {"t":"a","b":batch}        the batch has been applied; the server releases what it removed
 // A batch is applied in order within one task, so the browser lays out and paints once; new
 // elements are built detached and reach the document with the append that attaches them.
@@ -41,6 +44,10 @@
   var MIN_DELAY = 500;
   var MAX_DELAY = 5000;
   var STABLE_MS = 10000;  // an open socket this old resets the backoff
+  // The server's limit of a browser message in UTF-8 bytes (protocol::maxMessageBytes; a unit
+  // test holds the two equal), and the UTF-16 units of a cut value (protocol::cutUnits).
+  var MAX_MESSAGE = 65536;
+  var CUT_UNITS = 256;
 
   var nodes = [];  // handle -> DOM element
   var listening = [];  // handle -> bit per event k that the element reports
@@ -78,8 +85,35 @@
     return d;
   }
 
+  function sendText(text) {
+    if (socket !== null && socket.readyState === WebSocket.OPEN) socket.send(text);
+  }
+
   function send(message) {
-    if (socket !== null && socket.readyState === WebSocket.OPEN) socket.send(JSON.stringify(message));
+    sendText(JSON.stringify(message));
+  }
+
+  // The UTF-8 bytes of `text` fit in the server's limit. A UTF-16 unit takes at most 3 bytes
+  // and at least 1, so only texts between the two bounds are encoded.
+  function fits(text) {
+    if (text.length * 3 <= MAX_MESSAGE) return true;
+    return text.length <= MAX_MESSAGE && new TextEncoder().encode(text).length <= MAX_MESSAGE;
+  }
+
+  // An input's value, whole when its message fits; else a short report of its beginning,
+  // marked, so that the connection stays and the server knows the value is not all there.
+  function reportInput(h, value) {
+    if (value.length <= MAX_MESSAGE) {
+      var whole = JSON.stringify({t: 'i', h: h, v: value});
+      if (fits(whole)) {
+        sendText(whole);
+        return;
+      }
+    }
+    var end = CUT_UNITS;
+    var last = value.charCodeAt(end - 1);
+    if (last >= 0xD800 && last <= 0xDBFF) end--;  // the first half of a pair
+    send({t: 'i', h: h, v: value.slice(0, end), cut: true});
   }
 
   function node(h) {
@@ -96,7 +130,7 @@
     listening[h] = 0;
     if (tag === 'input' || tag === 'textarea') {
       el.addEventListener('input', function () {
-        if (nodes[h] === el) send({t: 'i', h: h, v: el.value});
+        if (nodes[h] === el) reportInput(h, el.value);
       });
     }
   }

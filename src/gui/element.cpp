@@ -88,6 +88,8 @@ void Element::remove() const { pageOf(window_).remove(*this); }
 
 std::string Element::value() const { return pageOf(window_).value(*this); }
 
+bool Element::valueIsCut() const { return pageOf(window_).valueIsCut(*this); }
+
 void Element::on(Event event, Handler handler) const {
   pageOf(window_).on(*this, event, std::move(handler));
 }

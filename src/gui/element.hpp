@@ -54,6 +54,8 @@ class Element {
 
   // An input's current value; the browser reports every edit before any later event.
   std::string value() const;
+  // The browser's value was too long to report whole; value() is its beginning.
+  bool valueIsCut() const;
 
   // Handlers run in registration order. The browser starts reporting an event of an
   // element when its first handler for that event is registered.

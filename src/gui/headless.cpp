@@ -151,10 +151,11 @@ void HeadlessWindow::input(const Element& element, std::string_view value) {
     throw std::logic_error("gui: headless: input on an element that is not an <input>");
   }
   impl_->browser.setValue(element.handle(), value);
-  impl_->driver.receive(protocol::encodeInput(element.handle(), value));
+  impl_->driver.receive(protocol::encodeInputReport(element.handle(), value));
   // With confirmations held, the edit counts as made before the browser applied the held
-  // batches; one of them may set this input's value, which then replaces the typed one.
-  if (impl_->page().isAlive(element)) {
+  // batches; one of them may set this input's value, which then replaces the typed one. A
+  // value the page took as reported cut stays whole in the browser's input.
+  if (impl_->page().isAlive(element) && !impl_->page().valueIsCut(element)) {
     impl_->browser.setValue(element.handle(), impl_->page().value(element));
   }
   impl_->settle();

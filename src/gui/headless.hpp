@@ -82,6 +82,8 @@ class HeadlessWindow {
   void click(const Element& element);
   void mouseEnter(const Element& element);
   void mouseLeave(const Element& element);
+  // The browser's input holds `value`; its report is what the client script sends (whole
+  // when it fits the server's message limit, else cut to its beginning).
   void input(const Element& element, std::string_view value);
 
   // Sends changes made outside any event (as the runtime does within 300 ms). Every other

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gui/protocol.hpp"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -15,7 +17,7 @@ namespace gui::http_policy {
 // Limits of one request.
 inline constexpr std::size_t maxHeaderBytes = 16 * 1024;
 inline constexpr std::size_t maxHeaderFields = 64;
-inline constexpr std::size_t maxWebSocketMessage = 64 * 1024;
+inline constexpr std::size_t maxWebSocketMessage = protocol::maxMessageBytes;
 
 // `host` (a Host header) names this machine the way a browser at the page does:
 // "localhost" or an IPv4 literal or a bracketed IPv6 literal, with the listening port

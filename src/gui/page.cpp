@@ -453,6 +453,7 @@ void Page::setValue(const Element& e, std::string_view value) {
   Record* r = live(e);
   if (!r) return;
   replaceString(r->value, value);
+  r->valueCut = false;
   r->valueSetIn = nextBatch_;
   addStringOp(opSetValue, e.handle_, r->value);
 }
@@ -571,6 +572,11 @@ void Page::remove(const Element& e) {
 std::string Page::value(const Element& e) const {
   const Record* r = live(e);
   return r ? std::string(strings_.view(r->value)) : std::string();
+}
+
+bool Page::valueIsCut(const Element& e) const {
+  const Record* r = live(e);
+  return r && r->valueCut;
 }
 
 void Page::on(const Element& e, Event event, Handler handler) {
@@ -700,14 +706,17 @@ std::vector<Handler> Page::handlersFor(std::uint32_t handle, Event event) const 
   return out;
 }
 
-void Page::reportInput(std::uint32_t handle, std::string value) {
+void Page::reportInput(std::uint32_t handle, std::string value, bool cut) {
   if (!isAliveHandle(handle)) return;
   Record& r = records_[handle];
   // Browser messages keep their order, so a report that comes before the confirmation of
   // the batch with the server's value was made before that value reached the page.
   if (r.valueSetIn > confirmedBatch()) return;
   const std::string_view tag = strings_.view(r.tag);
-  if (tag == "input" || tag == "textarea") replaceString(r.value, value);
+  if (tag == "input" || tag == "textarea") {
+    replaceString(r.value, value);
+    r.valueCut = cut;
+  }
 }
 
 std::uint64_t Page::confirmedBatch() const {

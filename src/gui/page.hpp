@@ -84,6 +84,7 @@ class Page {
   void replaceChildren(const Element& parent, std::span<const Element> children);
   void remove(const Element& e);
   std::string value(const Element& e) const;
+  bool valueIsCut(const Element& e) const;
   void on(const Element& e, Event event, Handler handler);
   void defer(std::function<void()> action) { deferred_.push_back(std::move(action)); }
 
@@ -97,10 +98,11 @@ class Page {
   bool confirm(std::uint64_t batch);
   // The handlers of `event` on live element `handle` (copies: they may register more).
   std::vector<Handler> handlersFor(std::uint32_t handle, Event event) const;
-  // Records an input's value as reported by the browser; unknown handles are ignored, and so
-  // are reports the browser sent before it applied the server's latest value of the input
-  // (that value replaced the typed one on the page, so the server's copy stays).
-  void reportInput(std::uint32_t handle, std::string value);
+  // Records an input's value as reported by the browser (`cut`: only its beginning); unknown
+  // handles are ignored, and so are reports the browser sent before it applied the server's
+  // latest value of the input (that value replaced the typed one on the page, so the server's
+  // copy stays).
+  void reportInput(std::uint32_t handle, std::string value, bool cut);
   std::deque<std::function<void()>>& deferred() { return deferred_; }
 
   // --- inspection ---
@@ -166,8 +168,10 @@ class Page {
     bool alive = false;
     bool wasInPage = false;  // has been in the document at some time
     bool enabled = true;
+    bool valueCut = false;       // the browser reported only the beginning of the value
     std::uint8_t listening = 0;  // bit per Event
   };
+  static_assert(sizeof(Record) <= 80, "a page holds thousands of records: keep them small");
   struct HandlerRecord {
     Handler handler;
     std::uint32_t next = none;  // the element's next handler, or the next free record

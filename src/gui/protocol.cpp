@@ -2,6 +2,7 @@
 
 #include <boost/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <exception>
@@ -361,12 +362,17 @@ ClientMessage parseClientMessage(std::string_view message) noexcept {
       return EventMessage{*h, *event};
     }
     if (type == "i") {
-      if (!only({"t", "h", "v"})) return ParseError{"input: expected the keys t, h, v"};
+      const json::value* cut = obj->if_contains("cut");
+      if (!(cut ? only({"t", "h", "v", "cut"}) : only({"t", "h", "v"}))) {
+        return ParseError{"input: expected the keys t, h, v and perhaps cut"};
+      }
       const auto h = asHandle(obj->at("h"));
       const json::string* v = obj->at("v").if_string();
       if (!h) return ParseError{"input: bad handle"};
       if (!v) return ParseError{"input: value is not a string"};
-      return InputMessage{*h, toString(*v)};
+      // Only the mark itself: a whole value is sent without the key.
+      if (cut && !(cut->is_bool() && cut->get_bool())) return ParseError{"input: cut is not true"};
+      return InputMessage{*h, toString(*v), cut != nullptr};
     }
     if (type == "a") {
       if (!only({"t", "b"})) return ParseError{"ack: expected the keys t, b"};
@@ -391,13 +397,30 @@ std::string encodeEvent(std::uint32_t handle, Event event) {
   return out;
 }
 
-std::string encodeInput(std::uint32_t handle, std::string_view value) {
+std::string encodeInput(std::uint32_t handle, std::string_view value, bool cut) {
   std::string out = "{\"t\":\"i\",\"h\":";
   appendNumber(out, handle);
   out += ",\"v\":";
   appendJsonString(out, value);
-  out += '}';
+  out += cut ? ",\"cut\":true}" : "}";
   return out;
+}
+
+std::string encodeInputReport(std::uint32_t handle, std::string_view value) {
+  if (value.size() <= maxMessageBytes) {  // else its message cannot fit
+    std::string whole = encodeInput(handle, value);
+    if (whole.size() <= maxMessageBytes) return whole;
+  }
+  // The beginning, counted in UTF-16 units as the browser counts: two for a code point of four
+  // bytes, one for any other (a byte that starts no valid sequence becomes U+FFFD).
+  std::size_t end = 0;
+  for (std::size_t units = 0; end < value.size();) {
+    const std::size_t n = std::max<std::size_t>(utf8Length(value, end), 1);
+    units += n == 4 ? 2 : 1;
+    if (units > cutUnits) break;
+    end += n;
+  }
+  return encodeInput(handle, value.substr(0, end), true);
 }
 
 std::string encodeAck(std::uint64_t batch) {

@@ -37,8 +37,13 @@
 // Browser -> server, one JSON object per message:
 //   {"t":"e","h":12,"k":"click"}   an event (click | mouseenter | mouseleave) of element 12
 //   {"t":"i","h":12,"v":"text"}    the value of input 12 after an edit (sent on every input event)
+//   {"t":"i","h":12,"v":"text","cut":true}
+//                                  the same for a value whose report would not fit in
+//                                  maxMessageBytes: "v" is only its first cutUnits UTF-16 units
+//                                  (a surrogate pair is never split)
 //   {"t":"a","b":7}                batch 7 has been applied (sent for every batch, in order)
-// Anything else is a protocol error and ends the connection.
+// Anything else is a protocol error and ends the connection, and so is a message of more than
+// maxMessageBytes.
 
 #include "gui/element.hpp"
 #include "gui/headless.hpp"
@@ -51,6 +56,13 @@
 #include <vector>
 
 namespace gui::protocol {
+
+// The largest message the server reads from the browser (the client script bounds its
+// reports by the same number).
+inline constexpr std::size_t maxMessageBytes = 64 * 1024;
+// The UTF-16 units of the beginning that a cut input report carries: more than any file
+// system allows in a name (255 bytes), few enough to send on every keystroke.
+inline constexpr std::size_t cutUnits = 256;
 
 enum Op : int {
   opCreate = 0,
@@ -99,6 +111,7 @@ struct EventMessage {
 struct InputMessage {
   std::uint32_t handle;
   std::string value;
+  bool cut = false;  // `value` is only the beginning of the input's value
 };
 struct AckMessage {
   std::uint64_t batch;
@@ -112,7 +125,11 @@ using ClientMessage = std::variant<EventMessage, InputMessage, AckMessage, Parse
 ClientMessage parseClientMessage(std::string_view message) noexcept;
 
 std::string encodeEvent(std::uint32_t handle, Event event);
-std::string encodeInput(std::uint32_t handle, std::string_view value);
+std::string encodeInput(std::uint32_t handle, std::string_view value, bool cut = false);
+// What the client script sends for an input's value: encodeInput(handle, value) when that
+// fits in maxMessageBytes, else the cut form with the value's first cutUnits UTF-16 units
+// (never part of a code point).
+std::string encodeInputReport(std::uint32_t handle, std::string_view value);
 std::string encodeAck(std::uint64_t batch);
 
 }  // namespace gui::protocol

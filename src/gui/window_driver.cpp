@@ -113,7 +113,7 @@ struct WindowDriver::Impl {
       });
     }
     if (auto* input = std::get_if<protocol::InputMessage>(&message)) {
-      page().reportInput(input->handle, std::move(input->value));
+      page().reportInput(input->handle, std::move(input->value), input->cut);
       return true;
     }
     if (auto* ack = std::get_if<protocol::AckMessage>(&message)) {

@@ -184,3 +184,52 @@ test('screenshot of the open board file dialog', async (t) => {
   });
   assert.deepEqual(facts, { covers: true, centred: true, inside: true });
 });
+
+test('a very long text pasted as the name is refused, and the window, board and logs stay', async (t) => {
+  const { app, page, errors } = await openMain(t);
+  await enter(page, 0, 0, 5);
+  await enter(page, 4, 4, 7);
+  await page.click('#startSolveButton');
+  await page.waitForFunction(() => document.getElementById('sudokuAnalysePanel').textContent.includes('計算所要時間:'));
+  await page.evaluate(() => {
+    window.notReloaded = true;
+  });
+  const digits = await boardDigits(page);
+  const logs = () => page.evaluate(() => document.getElementById('sudokuAnalysePanel').outerHTML);
+  const logsBefore = await logs();
+
+  const pastes = [['a', 70_000], ['b', 1_000_000], ['漢', 30_000]]; // kanji: 3 bytes each in UTF-8
+  const actions = [['盤面をセーブ', '書き込む', '書き込めませんでした'], ['盤面をロード', '読み込む', '読み込めませんでした']];
+  let saved = []; // the files in data/
+  for (const [i, [text, times]] of pastes.entries()) {
+    for (const [buttonText, caption, failed] of actions) {
+      await openDialog(page, buttonText);
+      await page.evaluate(([s, n]) => {
+        document.getElementById('dialogActionFileNameInput').focus();
+        document.execCommand('insertText', false, s.repeat(n));
+      }, [text, times]);
+      await page.click(dialogButton(caption));
+      await page.waitForFunction(() => document.getElementById('dialogMessageLabel').textContent !== '');
+      assert.equal(await message(page), `${failed}: ${text.repeat(256)}….board（名前が長すぎます）`);
+      assert.equal(await page.evaluate(() => window.notReloaded), true);
+      assert.equal(await boardDigits(page), digits);
+      assert.equal(await logs(), logsBefore);
+      assert.deepEqual(readdirSync(join(app.dir, 'data')), saved);
+      if (i < pastes.length - 1) {
+        await page.click(dialogButton('閉じる'));
+        await dialogGone(page);
+        continue;
+      }
+      // A short name typed next in the same dialog saves, and then loads.
+      await page.fill('#dialogActionFileNameInput', 'short');
+      await page.click(dialogButton(caption));
+      await dialogGone(page);
+      saved = ['short.board'];
+    }
+  }
+  assert.deepEqual(readdirSync(join(app.dir, 'data')), saved);
+  assert.equal(await boardDigits(page), digits);
+  assert.equal(await logs(), logsBefore);
+  assert.equal(await page.evaluate(() => window.notReloaded), true);
+  assert.deepEqual(errors, []);
+});

@@ -24,9 +24,11 @@ void expectSameAfterEncoding(const ClientMessage& parsed) {
       fuzz::fail("an event reads back differently");
     }
   } else if (const auto* input = std::get_if<InputMessage>(&parsed)) {
-    const ClientMessage again = parseClientMessage(encodeInput(input->handle, input->value));
+    const ClientMessage again =
+        parseClientMessage(encodeInput(input->handle, input->value, input->cut));
     const auto* back = std::get_if<InputMessage>(&again);
-    if (!back || back->handle != input->handle || back->value != input->value) {
+    if (!back || back->handle != input->handle || back->value != input->value ||
+        back->cut != input->cut) {
       fuzz::fail("an input reads back differently");
     }
   } else if (const auto* ack = std::get_if<AckMessage>(&parsed)) {

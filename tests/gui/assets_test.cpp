@@ -1,4 +1,5 @@
 #include "gui/assets.hpp"
+#include "gui/protocol.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,15 @@ TEST(Assets, ClientScriptIsEmbeddedWhole) {
   EXPECT_NE(script.find("'/ws'"), std::string::npos);
   EXPECT_NE(script.find("location.reload()"), std::string::npos);
   EXPECT_EQ(script.substr(script.size() - 6), "})();\n");  // not cut short
+}
+
+// The script bounds its input reports by the server's numbers.
+TEST(Assets, ClientScriptKnowsTheServersMessageLimit) {
+  const std::string script(gui::clientScript());
+  using namespace gui::protocol;
+  EXPECT_NE(script.find("var MAX_MESSAGE = " + std::to_string(maxMessageBytes) + ";\n"),
+            std::string::npos);
+  EXPECT_NE(script.find("var CUT_UNITS = " + std::to_string(cutUnits) + ";\n"), std::string::npos);
 }
 
 }  // namespace

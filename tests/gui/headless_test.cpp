@@ -1,5 +1,6 @@
 #include "gui/headless.hpp"
 #include "gui/page.hpp"
+#include "gui/protocol.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <chrono>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -28,6 +30,17 @@ std::vector<Kind> kinds(const std::vector<Change>& batch) {
   for (const Change& c : batch) out.push_back(c.kind);
   return out;
 }
+
+// An input and a button whose handler clears it (a value set by the server).
+struct ClearableField {
+  Element name, clear;
+  HeadlessWindow w{[this](Window& win) {
+    name = win.createElement("input");
+    clear = win.createElement("button");
+    win.body().append({name, clear});
+    clear.onClick([this] { name.setValue(""); });
+  }};
+};
 
 TEST(HeadlessWindow, SetupBuildsThePageAsOneBatch) {
   Element label;
@@ -258,13 +271,8 @@ TEST(HeadlessWindow, InputReportsTheValueBeforeTheNextClick) {
 // The server clears the field while the user is still typing into it: the page and the
 // server's copy agree on the cleared value, and later edits count again.
 TEST(HeadlessWindow, TypingBeforeTheServersValueArrivesLosesToIt) {
-  Element name, clear;
-  HeadlessWindow w([&](Window& win) {
-    name = win.createElement("input");
-    clear = win.createElement("button");
-    win.body().append({name, clear});
-    clear.onClick([&] { name.setValue(""); });
-  });
+  ClearableField field;
+  auto& [name, clear, w] = field;
   w.input(name, "draft");
   w.holdConfirmations(true);
   w.click(clear);
@@ -275,6 +283,52 @@ TEST(HeadlessWindow, TypingBeforeTheServersValueArrivesLosesToIt) {
   w.input(name, "next");
   EXPECT_EQ(w.node(name).value, "next");
   EXPECT_EQ(name.value(), "next");
+}
+
+// A value whose report would be over the server's limit (which ends the connection) is
+// reported by its beginning, marked cut; the browser's input keeps it whole.
+TEST(HeadlessWindow, AnInputTooLongToReportWholeIsReportedByItsBeginning) {
+  const auto repeat = [](std::string_view s, std::size_t n) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string value;
+    std::string beginning;
+    bool cut;
+  };
+  const std::string a256(256, 'a');
+  const Case cases[] = {
+      {"70,000 ASCII", std::string(70'000, 'a'), a256, true},
+      {"1,000,000 ASCII", std::string(1'000'000, 'a'), a256, true},
+      {"30,000 kanji", repeat("漢", 30'000), repeat("漢", 256), true},  // 3 bytes each
+      {"a pair of UTF-16 units not split", std::string(255, 'a') + "😀" + std::string(70'000, 'a'),
+       std::string(255, 'a'), true},
+      {"escapes that make the message too long", std::string(20'000, '\x01'),
+       std::string(256, '\x01'), true},
+      {"60,000 ASCII fit", std::string(60'000, 'a'), std::string(60'000, 'a'), false},
+  };
+  ClearableField field;
+  auto& [name, clear, w] = field;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string report = gui::protocol::encodeInputReport(name.handle(), c.value);
+    EXPECT_LE(report.size(), gui::protocol::maxMessageBytes);
+    w.input(name, c.value);
+    EXPECT_EQ(name.value(), c.beginning);
+    EXPECT_EQ(name.valueIsCut(), c.cut);
+    EXPECT_EQ(w.node(name).value, c.value);
+    w.input(name, "short");
+    EXPECT_EQ(name.value(), "short");
+    EXPECT_FALSE(name.valueIsCut());
+  }
+  // The server's own value is whole.
+  w.input(name, cases[0].value);
+  w.click(clear);
+  EXPECT_EQ(name.value(), "");
+  EXPECT_FALSE(name.valueIsCut());
 }
 
 TEST(HeadlessWindow, AHandlerThatThrowsClosesTheWindow) {

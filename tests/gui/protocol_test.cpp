@@ -60,6 +60,12 @@ TEST(ClientMessage, ParsesTheThreeKinds) {
   ASSERT_TRUE(std::holds_alternative<InputMessage>(input));
   EXPECT_EQ(std::get<InputMessage>(input).handle, 4294967295u);
   EXPECT_EQ(std::get<InputMessage>(input).value, "1\n\"2\" 三");
+  EXPECT_FALSE(std::get<InputMessage>(input).cut);
+
+  const auto cut = parseClientMessage(R"({"cut":true,"t":"i","h":4,"v":"abc"})");
+  ASSERT_TRUE(std::holds_alternative<InputMessage>(cut));
+  EXPECT_EQ(std::get<InputMessage>(cut).value, "abc");
+  EXPECT_TRUE(std::get<InputMessage>(cut).cut);
 
   const auto ack = parseClientMessage(R"({"t":"a","b":7})");
   ASSERT_TRUE(std::holds_alternative<AckMessage>(ack));
@@ -69,6 +75,10 @@ TEST(ClientMessage, ParsesTheThreeKinds) {
   const auto round = parseClientMessage(encodeInput(3, "x\xFFy"));
   ASSERT_TRUE(std::holds_alternative<InputMessage>(round));
   EXPECT_EQ(std::get<InputMessage>(round).value, "x\xEF\xBF\xBDy");
+  EXPECT_FALSE(std::get<InputMessage>(round).cut);
+  const auto roundCut = parseClientMessage(encodeInput(3, "x", true));
+  ASSERT_TRUE(std::holds_alternative<InputMessage>(roundCut));
+  EXPECT_TRUE(std::get<InputMessage>(roundCut).cut);
   EXPECT_TRUE(std::holds_alternative<EventMessage>(
       parseClientMessage(encodeEvent(3, gui::Event::mouseEnter))));
   EXPECT_TRUE(std::holds_alternative<AckMessage>(parseClientMessage(encodeAck(99))));
@@ -100,6 +110,12 @@ TEST(ClientMessage, MalformedInputIsAnErrorNeverAThrow) {
       R"({"t":"i","h":1})",
       R"({"t":"i","h":1,"v":5})",
       R"({"t":"i","h":1,"v":null})",
+      R"({"t":"i","h":1,"v":"x","w":0})",
+      R"({"t":"i","h":1,"v":"x","cut":false})",
+      R"({"t":"i","h":1,"v":"x","cut":1})",
+      R"({"t":"i","h":1,"v":"x","cut":"true"})",
+      R"({"t":"i","h":1,"v":"x","cut":true,"w":0})",
+      R"({"t":"i","h":1,"cut":true})",
       R"({"t":"a"})",
       R"({"t":"a","b":-3})",
       R"({"t":"a","b":"7"})",

@@ -183,6 +183,8 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
     bool withoutRoot = false;  // file modes must bind
   };
   const std::string longName(300, 'n');
+  // Too long for the browser to report whole: only its first 256 characters arrive.
+  const std::string pastedName(70'000, 'p');
   const std::string badName = "（名前に「/」や NUL 文字は使えません）";
   const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
                         fs::perms::others_exec;
@@ -209,6 +211,10 @@ TEST(BoardFileFailures, KeepTheWindowTheBoardAndTheFilesAndSayWhy) {
        "読み込めませんでした: " + longName + ".board（名前が長すぎます）"},
       {"name too long (save)", [] {}, true, longName,
        "書き込めませんでした: " + longName + ".board（名前が長すぎます）"},
+      {"name too long to report (load)", [] {}, false, pastedName,
+       "読み込めませんでした: " + pastedName.substr(0, 256) + "….board（名前が長すぎます）"},
+      {"name too long to report (save)", [] {}, true, pastedName,
+       "書き込めませんでした: " + pastedName.substr(0, 256) + "….board（名前が長すぎます）"},
       {"not UTF-8", [] { writeFile("data/latin1.board", "1,\xE9,3"); }, false, "latin1",
        "読み込めませんでした: latin1.board（UTF-8 のテキストではありません）"},
       {"a FIFO",

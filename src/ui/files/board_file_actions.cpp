@@ -16,6 +16,21 @@ BoardFileError failure(std::string_view whatFailed, std::string_view fileName,
   return BoardFileError(message + std::string(boardFileExtension) + "（" + error.what() + "）");
 }
 
+// The name in the dialog's input. One the browser could report only the beginning of is
+// longer than any file system allows: it is refused as the system refuses a name too long,
+// before any file is touched, and shown as that beginning and "…".
+struct TypedName {
+  explicit TypedName(const gui::Element& input) : text(input.value()), cut(input.valueIsCut()) {}
+  std::string path(const std::string& folderPath) const {
+    if (cut) throw FileError(std::string(nameTooLong));
+    return boardFilePath(folderPath, text);
+  }
+  std::string shown() const { return cut ? text + "…" : text; }
+
+  std::string text;
+  bool cut;
+};
+
 }  // namespace
 
 std::string boardFilePath(const std::string& folderPath, std::string_view fileName) {
@@ -27,14 +42,14 @@ std::string boardFilePath(const std::string& folderPath, std::string_view fileNa
 
 void saveBoard(const Refs& refs, const std::string& folderPath, const gui::Element& fileNameInput) {
   // 1. The file name.
-  const std::string fileName = fileNameInput.value();
+  const TypedName fileName(fileNameInput);
   // 2. The entered digits.
   const board::CellMap& cells = refs.cellDataMapRef.read();
   // 3. Their text, replacing the file whole.
   try {
-    writeTextFile(folderPath, boardFilePath(folderPath, fileName), boardToText(cells));
+    writeTextFile(folderPath, fileName.path(folderPath), boardToText(cells));
   } catch (const FileError& e) {
-    throw failure("書き込めませんでした", fileName, e);
+    throw failure("書き込めませんでした", fileName.shown(), e);
   }
 }
 
@@ -43,13 +58,13 @@ void loadBoard(const Refs& refs, const MainControls& controls,
                const CellEditOperationsBuilder& cellEditOperations, const std::string& folderPath,
                const gui::Element& fileNameInput) {
   // 1. The file name.
-  const std::string fileName = fileNameInput.value();
+  const TypedName fileName(fileNameInput);
   // 2. The whole file as text; a failure here comes before any change.
   std::string text;
   try {
-    text = readTextFile(boardFilePath(folderPath, fileName));
+    text = readTextFile(fileName.path(folderPath));
   } catch (const FileError& e) {
-    throw failure("読み込めませんでした", fileName, e);
+    throw failure("読み込めませんでした", fileName.shown(), e);
   }
   // 3. Parsed once.
   const board::CellMap cells = textToCellMap(text);

@@ -33,7 +33,7 @@ std::string reasonOf(int error) {
     case EPERM:
       return "アクセスが拒否されました";
     case ENAMETOOLONG:
-      return "名前が長すぎます";
+      return std::string(nameTooLong);
     case EINVAL:
     case EILSEQ:
       return "この名前は使えません";

@@ -15,6 +15,9 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The reason given for a name longer than the file system allows.
+inline constexpr std::string_view nameTooLong = "名前が長すぎます";
+
 // A board file is a few hundred bytes; anything beyond this is not read.
 inline constexpr std::size_t maxTextFileBytes = std::size_t{1} << 20;
 
